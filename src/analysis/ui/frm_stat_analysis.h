@@ -1,0 +1,36 @@
+// The analysis window: eight tabs over the loaded data set.
+#pragma once
+
+#include <QMainWindow>
+
+namespace virelda {
+struct ProgramState;
+}
+class DialogService;
+
+class FrmStatAnalysis final : public QMainWindow {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FrmStatAnalysis)
+
+  public:
+    FrmStatAnalysis(virelda::ProgramState& program, DialogService& dialogs,
+                    QWidget* parent = nullptr);
+    ~FrmStatAnalysis() override;
+
+    // The activation sequence: rewrites the panel, the caption, every grid and
+    // the graphs from the data set. Called after each selection step, never on
+    // a mere focus change.
+    void activate();
+
+  signals:
+    void backRequested();    // "< &Back"
+    void finishRequested();  // "&Finish"
+    void closedByUser();     // the close box
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    struct Impl;
+    Impl* m_impl;
+};

@@ -1,0 +1,140 @@
+// The in-memory content of the statistics file last read.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace virelda {
+
+// A text field of fixed width: the trimmed piece, left-justified and padded
+// with blanks to N characters. view() is the padded value every consumer sees.
+template <std::size_t N>
+class FixedText {
+  public:
+    FixedText() { m_chars.fill(' '); }
+    // Stores `text` with leading and trailing blanks removed, cut to N.
+    void assign(std::string_view text);
+    std::string_view view() const { return {m_chars.data(), N}; }
+    std::string_view trimmed() const;
+    bool operator==(std::string_view other) const { return view() == other; }
+
+  private:
+    std::array<char, N> m_chars;
+};
+
+template <std::size_t N>
+void FixedText<N>::assign(std::string_view text) {
+    std::size_t b = 0, e = text.size();
+    while (b < e && text[b] == ' ') ++b;
+    while (e > b && text[e - 1] == ' ') --e;
+    m_chars.fill(' ');
+    const std::size_t n = e - b < N ? e - b : N;
+    for (std::size_t i = 0; i < n; ++i) m_chars[i] = text[b + i];
+}
+
+template <std::size_t N>
+std::string_view FixedText<N>::trimmed() const {
+    std::string_view v = view();
+    while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
+    while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
+    return v;
+}
+
+constexpr int MaxMembers = 32;
+constexpr int MaxSimulations = 8;
+
+// The *BPP line: collection and system header, members 1..32, simulations 1..8.
+// Slot 0 of the member and simulation arrays exists and is never used.
+struct BppInfo {
+    FixedText<16> HeaderText;
+    FixedText<10> CollectionDate;
+    FixedText<8> CollectionTime;
+    FixedText<4> SystemName;
+    FixedText<4> Db2Version;
+    FixedText<4> HeaderCode;
+    FixedText<4> DsGroup;
+    std::int32_t RecordsLost = 0;
+    std::int32_t NoOfMembers = 0;
+    std::array<FixedText<4>, 33> MemberName;
+    std::array<std::int32_t, 33> NoOfBuffers{};
+    std::array<double, 33> SeqThreshold{};
+    std::array<FixedText<4>, 33> PageSteal;
+    std::array<std::int32_t, 33> NoOfGetPages{};
+    std::array<std::int32_t, 33> NoOfLostRecs{};
+    FixedText<6> BufferPool;
+    FixedText<1> BpCache;
+    std::int16_t NoOfSimulations = 0;
+    FixedText<8> ElapsedTime;
+    std::array<std::int32_t, 9> NoOfDirEntries{};
+    std::array<std::int32_t, 9> NoOfDataEntries{};
+};
+
+// One *BPS line. The per-simulation arrays are indexed by simulation number
+// 1..8; index 0 is unused.
+struct BpsRecord {
+    FixedText<16> HeaderText;
+    FixedText<1> PoolType;
+    FixedText<1> RecordType;
+    FixedText<6> Cache;
+    FixedText<10> Share;
+    FixedText<4> SSName;
+    std::int32_t GetPages = 0;
+    std::int32_t GPUsed = 0;
+    double ReplPercent = 0;
+    FixedText<282> ObjectName;
+    std::int16_t Partitions = 0;
+    std::int16_t PartitionNo = 0;
+    std::array<std::int32_t, 9> CFHits{};
+    std::array<std::int32_t, 9> InvDeSteal{};
+    std::array<std::int32_t, 9> INVPageUpdates{};
+    std::array<double, 9> MaxIOAvoidance{};
+    std::array<double, 9> ReadPageRate{};
+    std::array<double, 9> ReadIORate{};
+    std::array<double, 9> SystemHitRatio{};
+    std::array<std::int32_t, 9> NoOfHits{};
+    std::int32_t ReadAccess = 0;
+    std::int32_t WriteAccess = 0;
+};
+
+struct BpoRecord {
+    FixedText<16> HeaderText;
+    FixedText<1> ListType;
+    FixedText<282> ObjectName;
+};
+
+struct BpcRecord {
+    FixedText<16> HeaderText;
+    FixedText<6> Cache;
+    FixedText<282> ObjectName;
+    std::int16_t PartitionNo = 0;
+};
+
+// Record k of a kind (1-based, file order) is List[k - 1]; the count is the
+// list's size.
+struct StatisticsDataSet {
+    BppInfo bppInfo;
+    std::vector<BpsRecord> BpsList;
+    std::vector<BpoRecord> BpoList;
+    std::vector<BpcRecord> BpcList;
+
+    std::int32_t BpsCount() const { return static_cast<std::int32_t>(BpsList.size()); }
+    std::int32_t BpoCount() const { return static_cast<std::int32_t>(BpoList.size()); }
+    std::int32_t BpcCount() const { return static_cast<std::int32_t>(BpcList.size()); }
+};
+
+// Empties the lists and zeroes NoOfMembers and NoOfSimulations; every other
+// BppInfo field keeps the previous file's value.
+void ResetDataSet(StatisticsDataSet& data);
+
+// "hh?mm?ss" to seconds; separators are not looked at. Overflow is reported
+// through `error` (the caller decides what to do), the result is then 0.
+struct ElapsedResult {
+    std::int32_t seconds = 0;
+    bool overflow = false;
+};
+ElapsedResult ElapsedSeconds(std::string_view elapsedTime, char decimalMark);
+
+}  // namespace virelda

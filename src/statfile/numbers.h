@@ -1,0 +1,37 @@
+// Number reading and number text shared by the readers, the grids and the sort.
+//
+// Reading: blanks around the text are ignored; an optional sign, digits, an
+// optional decimal mark and fraction. Integer targets round half to even.
+// Empty, all-blank or non-numeric text fails with "Type mismatch", a value
+// outside the target's range with "Overflow".
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace virelda {
+
+enum class NumError : std::uint8_t { None, TypeMismatch, Overflow };
+
+// The description a failure box shows: "Type mismatch" or "Overflow".
+std::string_view describe(NumError error);
+
+template <class T>
+struct NumResult {
+    T value{};
+    NumError error = NumError::None;
+    bool ok() const { return error == NumError::None; }
+};
+
+NumResult<double> readReal(std::string_view text, char decimalMark);
+NumResult<std::int32_t> readInt32(std::string_view text, char decimalMark);
+NumResult<std::int16_t> readInt16(std::string_view text, char decimalMark);
+
+// General number text: integers as plain digits with a leading minus; reals
+// rounded to 15 significant digits, positional, no trailing zeros, no mark
+// without a fraction, no grouping.
+std::string integerText(std::int64_t value);
+std::string realText(double value, char decimalMark);
+
+}  // namespace virelda
