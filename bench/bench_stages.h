@@ -1,0 +1,23 @@
+// Shared pieces of the benchmark program: each stage prints one line per
+// measured step.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "statfile/loader.h"
+
+namespace bench {
+
+// Peak resident set size of this process in MB.
+double peakRssMb();
+
+// Loads `path` through the real loader with a sink that answers every box at
+// once; returns the number of boxes shown.
+long loadQuietly(const std::string& path, virelda::ProgramState& program);
+
+// The analysis stages ("activate", "sort", "export") on a loaded data set;
+// returns the process exit code. Defined in bench_analysis.cpp.
+int runAnalysisStage(std::string_view stage, const std::string& path);
+
+}  // namespace bench
