@@ -1,0 +1,162 @@
+#include "analysis/sim_graphs.h"
+
+#include "statfile/numbers.h"
+
+namespace virelda {
+
+namespace {
+
+// The numbers and descriptions of the two failures the member list can give.
+constexpr std::int32_t SubscriptOutOfRange = 9;
+constexpr std::int32_t InvalidPropertyValue = 380;
+
+std::string valueText(std::int32_t value, char) {
+    return integerText(value);
+}
+std::string valueText(double value, char decimalMark) {
+    return realText(value, decimalMark);
+}
+
+template <class T>
+SimChart plotChart(std::string_view heading, std::int32_t pointCount,
+                   const std::array<T, MaxSimulations + 1>& values, std::string_view caption,
+                   char decimalMark) {
+    SimChart chart;
+    chart.heading = heading;
+    chart.caption = caption;
+    if (pointCount <= 0) return chart;
+
+    const auto n = static_cast<std::size_t>(pointCount);
+    chart.labels.resize(n);
+    chart.simulations.resize(n);
+    chart.values.resize(n);
+    chart.valueTexts.resize(n);
+    double largest = 0;
+    double smallest = 0;
+    for (std::int32_t sim = 1; sim <= pointCount; ++sim) {
+        const auto p = static_cast<std::size_t>(pointCount - sim);
+        chart.labels[p] = "Sim - " + std::to_string(sim);
+        chart.simulations[p] = sim;
+        // A record holds simulations 1 to 8 only; later points stay empty.
+        if (sim > MaxSimulations) continue;
+        const T raw = values[static_cast<std::size_t>(sim)];
+        const auto value = static_cast<double>(raw);
+        chart.values[p] = value;
+        chart.valueTexts[p] = valueText(raw, decimalMark);
+        if (value > largest) largest = value;
+        if (value < smallest) smallest = value;
+    }
+    chart.axisMin = smallest;
+    chart.axisMax = largest;
+    return chart;
+}
+
+}  // namespace
+
+SimChart PlotSimulationChart(std::string_view heading, std::int32_t pointCount,
+                             const SimIntValues& values, std::string_view caption,
+                             char decimalMark) {
+    return plotChart(heading, pointCount, values, caption, decimalMark);
+}
+
+SimChart PlotSimulationChart(std::string_view heading, std::int32_t pointCount,
+                             const SimRealValues& values, std::string_view caption,
+                             char decimalMark) {
+    return plotChart(heading, pointCount, values, caption, decimalMark);
+}
+
+const BpsRecord* FindChartSetRecord(const StatisticsDataSet& data, int chartSet,
+                                    std::optional<std::string_view> member) {
+    if (chartSet == MemberChartSet && !member) return nullptr;
+    for (const BpsRecord& record : data.BpsList) {
+        if (record.RecordType.view() != "B") continue;
+        if (chartSet == GbpChartSet) {
+            if (record.PoolType.view() == "G") return &record;
+        } else if (record.PoolType.view() == "L" && record.SSName.view() == *member) {
+            return &record;
+        }
+    }
+    return nullptr;
+}
+
+std::optional<SimChartSet> PlotChartSet(const StatisticsDataSet& data, int chartSet,
+                                        std::optional<std::string_view> member, char decimalMark) {
+    const BpsRecord* record = FindChartSetRecord(data, chartSet, member);
+    if (!record) return std::nullopt;
+
+    SimChartSet set;
+    if (chartSet == GbpChartSet) {
+        set.heading = "Group Buffer Pool - ";
+        set.heading += data.bppInfo.BufferPool.view();
+    } else {
+        set.heading = "Data Member - ";
+        set.heading += record->SSName.view();
+    }
+    const std::int32_t n = data.bppInfo.NoOfSimulations;
+    for (int m = 0; m < SimMeasureCount; ++m) {
+        const SimMeasure& measure = SimMeasures[static_cast<std::size_t>(m)];
+        SimChart& chart = set.charts[static_cast<std::size_t>(m)];
+        if (measure.intValues) {
+            chart = PlotSimulationChart(set.heading, n, record->*measure.intValues, measure.caption,
+                                        decimalMark);
+        } else {
+            chart = PlotSimulationChart(set.heading, n, record->*measure.realValues,
+                                        measure.caption, decimalMark);
+        }
+    }
+    return set;
+}
+
+std::string GraphErrorText(const GraphFailure& failure) {
+    std::string text = "A error has occured while plotting the Simulation Graphs\r\n";
+    text += std::to_string(failure.number);
+    text += " : ";
+    text += failure.description;
+    return text;
+}
+
+SimGraphsPlot SimGraphs::PlotSimulationGraphs(const StatisticsDataSet& data, char decimalMark) {
+    SimGraphsPlot plot;
+    if (m_members.empty()) {
+        const BppInfo& info = data.bppInfo;
+        const std::int32_t count = info.NoOfMembers;
+        for (std::int32_t i = 1; i <= count && i <= MaxMembers; ++i) {
+            m_members.emplace_back(info.MemberName[static_cast<std::size_t>(i)].view());
+        }
+        // One box for all members past the 32 a file can hold: the count is
+        // read from five digits, and a box per member could mean thousands.
+        if (count > MaxMembers) {
+            plot.failures.push_back({SubscriptOutOfRange, "Subscript out of range: members " +
+                                                              std::to_string(MaxMembers + 1) +
+                                                              " to " + std::to_string(count) +
+                                                              " were not added"});
+        }
+        plot.membersAdded = !m_members.empty();
+        if (m_members.empty()) {
+            plot.failures.push_back(
+                {InvalidPropertyValue, "Invalid property value: the member list is empty"});
+        } else {
+            // Selecting the entry raises the list's Click, which only arms it.
+            memberClick(0);
+        }
+    }
+    plot.gbp = PlotChartSet(data, GbpChartSet, decimalMark);
+    plot.member = PlotChartSet(data, MemberChartSet, decimalMark);
+    return plot;
+}
+
+bool SimGraphs::memberClick(int index) {
+    if (index >= 0 && index < static_cast<int>(m_members.size())) m_selected = index;
+    const bool replot = m_memberClickArmed;
+    m_memberClickArmed = true;
+    return replot;
+}
+
+std::optional<SimChartSet> SimGraphs::PlotChartSet(const StatisticsDataSet& data, int chartSet,
+                                                   char decimalMark) const {
+    std::optional<std::string_view> member;
+    if (m_selected) member = m_members[static_cast<std::size_t>(*m_selected)];
+    return virelda::PlotChartSet(data, chartSet, member, decimalMark);
+}
+
+}  // namespace virelda

@@ -1,0 +1,270 @@
+#include "analysis/sim_graphs.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace virelda {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+BpsRecord poolRecord(std::string_view poolType, std::string_view ssName, std::int32_t base,
+                     std::string_view recordType = "B") {
+    BpsRecord r;
+    r.PoolType.assign(poolType);
+    r.RecordType.assign(recordType);
+    r.SSName.assign(ssName);
+    for (int s = 1; s <= MaxSimulations; ++s) {
+        r.CFHits[s] = base + s;
+        r.NoOfHits[s] = base * 10 + s;
+        r.ReadPageRate[s] = base + s / 4.0;
+    }
+    return r;
+}
+
+StatisticsDataSet dataSet(std::int16_t simulations, std::vector<std::string_view> members,
+                          std::vector<BpsRecord> records) {
+    StatisticsDataSet data;
+    data.bppInfo.BufferPool.assign("BP0");
+    data.bppInfo.NoOfSimulations = simulations;
+    data.bppInfo.NoOfMembers = static_cast<std::int32_t>(members.size());
+    for (std::size_t i = 0; i < members.size(); ++i)
+        data.bppInfo.MemberName[i + 1].assign(members[i]);
+    data.BpsList = std::move(records);
+    return data;
+}
+
+TEST(PlotSimulationChart, PointsRunFromTheLastSimulationDown) {
+    SimIntValues cfHits{};
+    cfHits[1] = 10;
+    cfHits[2] = 20;
+    cfHits[3] = 5;
+    const SimChart chart =
+        PlotSimulationChart("Group Buffer Pool - BP0   ", 3, cfHits, "CF Hits", '.');
+    EXPECT_EQ(chart.heading, "Group Buffer Pool - BP0   ");
+    EXPECT_EQ(chart.caption, "CF Hits");
+    EXPECT_THAT(chart.labels, ElementsAre("Sim - 3", "Sim - 2", "Sim - 1"));
+    EXPECT_THAT(chart.simulations, ElementsAre(3, 2, 1));
+    EXPECT_THAT(chart.values, ElementsAre(5.0, 20.0, 10.0));
+    EXPECT_THAT(chart.valueTexts, ElementsAre("5", "20", "10"));
+    EXPECT_EQ(chart.axisMin, 0);
+    EXPECT_EQ(chart.axisMax, 20);
+}
+
+TEST(PlotSimulationChart, AxisAlwaysHoldsZeroAndEndsAtTheExtremes) {
+    struct Case {
+        const char* name;
+        std::vector<double> values;  // simulations 1..n
+        double min, max;
+    };
+    const Case cases[] = {
+        {"all negative", {-3, -7.5, -1}, -7.5, 0}, {"all zero", {0, 0, 0, 0}, 0, 0},
+        {"mixed signs", {-2.25, 4, 1}, -2.25, 4},  {"positive reals", {0.5, 99.125}, 0, 99.125},
+        {"one simulation", {42}, 0, 42},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimRealValues values{};
+        for (std::size_t s = 0; s < c.values.size(); ++s) values[s + 1] = c.values[s];
+        const auto n = static_cast<std::int32_t>(c.values.size());
+        const SimChart chart = PlotSimulationChart("h", n, values, "c", '.');
+        EXPECT_EQ(chart.axisMin, c.min);
+        EXPECT_EQ(chart.axisMax, c.max);
+        ASSERT_EQ(chart.values.size(), c.values.size());
+        EXPECT_EQ(chart.values.front(), c.values.back());
+    }
+}
+
+TEST(PlotSimulationChart, NoSimulationsGiveTitlesAndNoPoints) {
+    for (std::int32_t n : {0, -1, -32768}) {
+        SCOPED_TRACE(n);
+        const SimChart chart = PlotSimulationChart("heading", n, SimIntValues{1, 2, 3}, "cap", '.');
+        EXPECT_EQ(chart.heading, "heading");
+        EXPECT_EQ(chart.caption, "cap");
+        EXPECT_THAT(chart.labels, IsEmpty());
+        EXPECT_THAT(chart.values, IsEmpty());
+        EXPECT_EQ(chart.axisMin, 0);
+        EXPECT_EQ(chart.axisMax, 0);
+    }
+}
+
+TEST(PlotSimulationChart, SimulationsAboveEightGetALabelButNoValue) {
+    SimRealValues values{};
+    for (int s = 1; s <= 8; ++s) values[s] = -s * 1.5;
+    const SimChart chart = PlotSimulationChart("h", 10, values, "c", ',');
+    ASSERT_EQ(chart.labels.size(), 10u);
+    EXPECT_EQ(chart.labels[0], "Sim - 10");
+    EXPECT_EQ(chart.labels[1], "Sim - 9");
+    EXPECT_EQ(chart.labels[9], "Sim - 1");
+    EXPECT_THAT(chart.simulations, ElementsAre(10, 9, 8, 7, 6, 5, 4, 3, 2, 1));
+    EXPECT_FALSE(chart.values[0]);
+    EXPECT_FALSE(chart.values[1]);
+    EXPECT_EQ(chart.valueTexts[0], "");
+    EXPECT_EQ(chart.values[2], -12.0);
+    EXPECT_EQ(chart.valueTexts[2], "-12");
+    EXPECT_EQ(chart.valueTexts[9], "-1,5");  // the user's decimal mark
+    EXPECT_EQ(chart.axisMin, -12);
+    EXPECT_EQ(chart.axisMax, 0);
+}
+
+TEST(PlotChartSet, GbpSetTakesTheFirstGroupPoolRecordOnly) {
+    const StatisticsDataSet data =
+        dataSet(3, {"DB1A"},
+                {poolRecord("L", "DB1A", 500), poolRecord("G", "", 700, "T"),
+                 poolRecord("G", "", 100), poolRecord("G", "", 900)});
+    const auto set = PlotChartSet(data, GbpChartSet, std::nullopt, '.');
+    ASSERT_TRUE(set);
+    EXPECT_EQ(set->heading, "Group Buffer Pool - BP0   ");
+    const SimChart& cf = set->charts[0];
+    EXPECT_EQ(cf.heading, set->heading);
+    EXPECT_THAT(cf.values, ElementsAre(103.0, 102.0, 101.0));
+    EXPECT_EQ(cf.axisMax, 103);
+}
+
+TEST(PlotChartSet, EveryMeasureInTableOrderWithItsCaption) {
+    BpsRecord r = poolRecord("G", "", 0);
+    for (int s = 1; s <= 2; ++s) {
+        r.CFHits[s] = 1 * s;
+        r.InvDeSteal[s] = 2 * s;
+        r.INVPageUpdates[s] = 3 * s;
+        r.MaxIOAvoidance[s] = 4.5 * s;
+        r.ReadPageRate[s] = 5.5 * s;
+        r.ReadIORate[s] = 6.5 * s;
+        r.SystemHitRatio[s] = 7.5 * s;
+        r.NoOfHits[s] = 8 * s;
+    }
+    const auto set = PlotChartSet(dataSet(2, {}, {r}), GbpChartSet, std::nullopt, '.');
+    ASSERT_TRUE(set);
+    const char* captions[] = {"CF Hits",
+                              "INV DE STEAL",
+                              "INV Page Updates",
+                              "Max IO Avoidance/Sec",
+                              "Read Page Rate/Sec",
+                              "Read IO Rate/Sec",
+                              "System Hit Ratio",
+                              "No Hits"};
+    const double sim1[] = {1, 2, 3, 4.5, 5.5, 6.5, 7.5, 8};
+    for (int m = 0; m < SimMeasureCount; ++m) {
+        SCOPED_TRACE(captions[m]);
+        EXPECT_EQ(set->charts[m].caption, captions[m]);
+        EXPECT_THAT(set->charts[m].values, ElementsAre(2 * sim1[m], sim1[m]));
+    }
+}
+
+TEST(PlotChartSet, MemberSetMatchesTheStoredNameExactly) {
+    const StatisticsDataSet data = dataSet(
+        2, {"DB1A", "db1a"},
+        {poolRecord("G", "", 1), poolRecord("L", "DB1A", 10, "T"), poolRecord("L", "db1a", 20),
+         poolRecord("L", "DB1A", 30), poolRecord("L", "DB1A", 40)});
+    const auto upper = PlotChartSet(data, MemberChartSet, "DB1A", '.');
+    ASSERT_TRUE(upper);
+    EXPECT_EQ(upper->heading, "Data Member - DB1A");
+    EXPECT_THAT(upper->charts[0].values, ElementsAre(32.0, 31.0));
+
+    const auto lower = PlotChartSet(data, MemberChartSet, "db1a", '.');
+    ASSERT_TRUE(lower);
+    EXPECT_EQ(lower->heading, "Data Member - db1a");
+    EXPECT_THAT(lower->charts[0].values, ElementsAre(22.0, 21.0));
+
+    // Names are four blank-padded characters; an unpadded name matches nothing.
+    const StatisticsDataSet shortName = dataSet(2, {"DB1"}, {poolRecord("L", "DB1", 5)});
+    EXPECT_TRUE(PlotChartSet(shortName, MemberChartSet, "DB1 ", '.'));
+    EXPECT_FALSE(PlotChartSet(shortName, MemberChartSet, "DB1", '.'));
+    EXPECT_FALSE(PlotChartSet(data, MemberChartSet, "DB2A", '.'));
+    EXPECT_FALSE(PlotChartSet(data, MemberChartSet, std::nullopt, '.'));
+}
+
+TEST(PlotChartSet, NoSourceRecordGivesNothingToPlot) {
+    const StatisticsDataSet onlyObjects =
+        dataSet(3, {"DB1A"}, {poolRecord("G", "", 1, "T"), poolRecord("L", "DB1A", 1, "*")});
+    EXPECT_FALSE(PlotChartSet(onlyObjects, GbpChartSet, std::nullopt, '.'));
+    EXPECT_FALSE(PlotChartSet(onlyObjects, MemberChartSet, "DB1A", '.'));
+    EXPECT_FALSE(PlotChartSet(StatisticsDataSet{}, GbpChartSet, std::nullopt, '.'));
+}
+
+TEST(GraphErrorText, JoinsTheFixedTextNumberAndDescription) {
+    EXPECT_EQ(GraphErrorText({380, "Invalid property value"}),
+              "A error has occured while plotting the Simulation Graphs\r\n380 : Invalid "
+              "property value");
+}
+
+TEST(SimGraphs, FirstActivationFillsTheListSelectsTheFirstAndArmsOnce) {
+    const StatisticsDataSet data =
+        dataSet(2, {"DB1A", "DB2A"},
+                {poolRecord("G", "", 1), poolRecord("L", "DB1A", 10), poolRecord("L", "DB2A", 20)});
+    SimGraphs graphs;
+    EXPECT_FALSE(graphs.MemberClickArmed());
+    const SimGraphsPlot plot = graphs.PlotSimulationGraphs(data, '.');
+    EXPECT_THAT(plot.failures, IsEmpty());
+    EXPECT_TRUE(plot.membersAdded);
+    EXPECT_THAT(graphs.members(), ElementsAre("DB1A", "DB2A"));
+    EXPECT_EQ(graphs.selectedIndex(), 0);
+    EXPECT_TRUE(graphs.MemberClickArmed());
+    ASSERT_TRUE(plot.gbp);
+    ASSERT_TRUE(plot.member);
+    EXPECT_EQ(plot.member->heading, "Data Member - DB1A");
+
+    // A user's choice re-plots the member set with that member.
+    EXPECT_TRUE(graphs.memberClick(1));
+    const auto second = graphs.PlotChartSet(data, MemberChartSet, '.');
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->heading, "Data Member - DB2A");
+    EXPECT_THAT(second->charts[0].values, ElementsAre(22.0, 21.0));
+}
+
+TEST(SimGraphs, ListKeepsTheFirstFilesMembersAndSelection) {
+    SimGraphs graphs;
+    graphs.PlotSimulationGraphs(dataSet(1, {"DB1A", "DB2A"}, {poolRecord("L", "DB2A", 1)}), '.');
+    graphs.memberClick(1);
+
+    const StatisticsDataSet next =
+        dataSet(1, {"XX1A"}, {poolRecord("L", "XX1A", 5), poolRecord("L", "DB2A", 7)});
+    const SimGraphsPlot plot = graphs.PlotSimulationGraphs(next, '.');
+    EXPECT_FALSE(plot.membersAdded);
+    EXPECT_THAT(graphs.members(), ElementsAre("DB1A", "DB2A"));
+    ASSERT_TRUE(plot.member);
+    EXPECT_EQ(plot.member->heading, "Data Member - DB2A");
+    EXPECT_THAT(plot.member->charts[0].values, ElementsAre(8.0));
+    EXPECT_FALSE(plot.gbp);  // no "G"/"B" record: the GBP charts stay as they are
+}
+
+TEST(SimGraphs, EmptyMemberListFailsAtEachActivationAndStillPlots) {
+    SimGraphs graphs;
+    for (std::int32_t members : {0, -4, 0}) {
+        SCOPED_TRACE(members);
+        StatisticsDataSet data = dataSet(1, {}, {poolRecord("G", "", 1)});
+        data.bppInfo.NoOfMembers = members;
+        const SimGraphsPlot plot = graphs.PlotSimulationGraphs(data, '.');
+        ASSERT_EQ(plot.failures.size(), 1u);
+        EXPECT_EQ(plot.failures[0].number, 380);
+        EXPECT_FALSE(plot.membersAdded);
+        EXPECT_TRUE(plot.gbp);
+        EXPECT_FALSE(plot.member);
+        EXPECT_FALSE(graphs.MemberClickArmed());
+    }
+    // A later file with members fills the list then.
+    const SimGraphsPlot plot =
+        graphs.PlotSimulationGraphs(dataSet(1, {"DB1A"}, {poolRecord("L", "DB1A", 1)}), '.');
+    EXPECT_THAT(plot.failures, IsEmpty());
+    EXPECT_TRUE(plot.membersAdded);
+    EXPECT_TRUE(plot.member);
+}
+
+TEST(SimGraphs, MembersAboveThirtyTwoAreReportedOnceAndLeftOut) {
+    StatisticsDataSet data = dataSet(1, {}, {});
+    for (int i = 1; i <= MaxMembers; ++i)
+        data.bppInfo.MemberName[i].assign("M" + std::to_string(i));
+    data.bppInfo.NoOfMembers = 99999;
+    SimGraphs graphs;
+    const SimGraphsPlot plot = graphs.PlotSimulationGraphs(data, '.');
+    ASSERT_EQ(plot.failures.size(), 1u);
+    EXPECT_EQ(plot.failures[0].number, 9);
+    EXPECT_NE(plot.failures[0].description.find("33 to 99999"), std::string::npos);
+    ASSERT_EQ(graphs.members().size(), 32u);
+    EXPECT_EQ(graphs.members().back(), "M32 ");
+    EXPECT_EQ(graphs.selectedIndex(), 0);
+}
+
+}  // namespace
+}  // namespace virelda
