@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -15,7 +16,13 @@ struct FieldPos {
 
 // The piece of `line` a field covers: from its start column on, at most its
 // width, fewer or none where the line ends earlier. Never copies.
-std::string_view cutField(std::string_view line, FieldPos pos);
+// (Inline: the readers call it for every field of every line.)
+inline std::string_view cutField(std::string_view line, FieldPos pos) {
+    if (pos.start < 1 || pos.width <= 0) return {};
+    const auto from = static_cast<std::size_t>(pos.start - 1);
+    if (from >= line.size()) return {};
+    return line.substr(from, static_cast<std::size_t>(pos.width));
+}
 
 // Field order of each kind, as the readers walk it.
 struct BppLayout {
@@ -29,7 +36,10 @@ using BpsLayout = std::array<FieldPos, 78>;  // field numbers 1..78 at index 0..
 using BpoLayout = std::array<FieldPos, 3>;
 using BpcLayout = std::array<FieldPos, 4>;
 
+// Filled on construction, so a layout is never seen half set; running
+// InitFieldLayouts again changes nothing.
 struct FieldLayouts {
+    FieldLayouts();
     BppLayout bpp;
     BpsLayout bps{};
     BpoLayout bpo{};

@@ -67,6 +67,14 @@ void ReadBpcRecord(std::string_view line, ReaderContext& ctx);
 
 // The whole "&Open" step after the dialog returned `chosenPath`: trims it,
 // resets the data set, refuses a *CHD file, else loads it. Returns when done.
+// Only regular files are read; anything else gets the file failure box. A
+// load stops early, without further boxes, once program.QuitRequested is set
+// (checked after every line).
 void OpenChosenFile(ProgramState& program, LoaderSink& sink, std::string_view chosenPath);
+
+// The two steps of OpenChosenFile after the reset: StatFilePath from the
+// trimmed path text and the *CHD refusal, then the load itself.
+void OpenStatFile(ProgramState& program, LoaderSink& sink, std::string_view pathText);
+void LoadStatFile(ProgramState& program, LoaderSink& sink);
 
 }  // namespace virelda

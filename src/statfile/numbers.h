@@ -28,6 +28,10 @@ NumResult<double> readReal(std::string_view text, char decimalMark);
 NumResult<std::int32_t> readInt32(std::string_view text, char decimalMark);
 NumResult<std::int16_t> readInt16(std::string_view text, char decimalMark);
 
+// A real rounded to a 32-bit integer, halves to even ("whole number by way of
+// a real").
+NumResult<std::int32_t> realToInt32(double value);
+
 // General number text: integers as plain digits with a leading minus; reals
 // rounded to 15 significant digits, positional, no trailing zeros, no mark
 // without a fraction, no grouping.

@@ -1,0 +1,77 @@
+// Reads a statistics file line by line in one pass of large blocks. A line
+// ends at CR or CR LF; LF alone is part of the line. Lines are handed out as
+// views into the block buffer, without copying.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace virelda {
+
+struct StatLine {
+    // The line, or only its first LongLineHead bytes for a line longer than
+    // the block buffer (no record field lies that far out).
+    std::string_view text;
+    std::int64_t length = 0;  // the whole line's length, line end excluded
+    bool complete = true;     // text is the whole line
+    bool longLineHasEnv = false;
+
+    bool containsEnv() const {
+        return complete ? text.find("ENV") != std::string_view::npos : longLineHasEnv;
+    }
+};
+
+class LineSource {
+  public:
+    static constexpr std::size_t BlockBytes = std::size_t{1} << 20;
+    static constexpr std::size_t LongLineHead = 4096;
+
+    LineSource() = default;
+    ~LineSource();
+    LineSource(const LineSource&) = delete;
+    LineSource& operator=(const LineSource&) = delete;
+
+    // Opens a regular file for reading. Anything else (a directory, a device,
+    // a FIFO) is refused without a single read, so it can neither block nor
+    // feed an endless line. On failure returns the system's description.
+    bool open(const std::string& path, std::string& error);
+    void close();
+    bool isOpen() const { return m_fd >= 0; }
+    std::int64_t size() const { return m_size; }
+
+    // True when no byte is left (or no file is open) and no failure waits to
+    // be reported by the next read.
+    bool atEnd();
+    // The next line. False when it could not be read in full; `error` then
+    // holds the description and `line` what was read before the failure
+    // (empty past the end of the file).
+    bool next(StatLine& line, std::string& error);
+
+  private:
+    // Appends more bytes after m_end; false at the end of the file or on a
+    // failure (kept in m_pendingError).
+    bool fill();
+    void skipLineFeedAfterCr();
+    bool readLongLine(StatLine& line);
+
+    int m_fd = -1;
+    std::int64_t m_size = 0;
+    std::int64_t m_consumed = 0;  // bytes taken from the file so far
+    std::vector<char> m_buffer;
+    std::size_t m_pos = 0;  // start of unread bytes in m_buffer
+    std::size_t m_end = 0;  // end of valid bytes in m_buffer
+    bool m_eof = false;
+    bool m_skipLf = false;  // the last line ended in a CR at the buffer's end
+    std::string m_pendingError;
+    std::string m_head;  // the first bytes of the current long line
+};
+
+// Reads the first line of `path` in small blocks and tells whether it holds
+// "*CHD" in any case. Silent: a file that cannot be read has an empty first
+// line.
+bool FirstLineHasChd(const std::string& path);
+
+}  // namespace virelda

@@ -1,0 +1,224 @@
+#include "statfile/numbers.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <system_error>
+
+namespace virelda {
+
+namespace {
+
+// A number text taken apart without converting it: sign, the digits before and
+// after the decimal mark. Blanks around it are already removed.
+struct DecimalText {
+    bool negative = false;
+    std::string_view intDigits;
+    std::string_view fracDigits;
+};
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+std::string_view trimBlanks(std::string_view text) {
+    std::size_t b = 0, e = text.size();
+    while (b < e && text[b] == ' ') ++b;
+    while (e > b && text[e - 1] == ' ') --e;
+    return text.substr(b, e - b);
+}
+
+// [blanks] [sign] digits [mark [digits]] [blanks], or [sign] mark digits.
+// At least one digit; nothing else anywhere.
+bool splitDecimal(std::string_view text, char decimalMark, DecimalText& out) {
+    text = trimBlanks(text);
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        out.negative = text[i] == '-';
+        ++i;
+    }
+    const std::size_t intBegin = i;
+    while (i < n && isDigit(text[i])) ++i;
+    out.intDigits = text.substr(intBegin, i - intBegin);
+    if (i < n && text[i] == decimalMark) {
+        ++i;
+        const std::size_t fracBegin = i;
+        while (i < n && isDigit(text[i])) ++i;
+        out.fracDigits = text.substr(fracBegin, i - fracBegin);
+    }
+    return i == n && (!out.intDigits.empty() || !out.fracDigits.empty());
+}
+
+// 10^0 .. 10^22 are exact doubles.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Any text the fast path cannot take exactly: hand the digits to from_chars.
+NumResult<double> readRealSlow(const DecimalText& d) {
+    std::string buffer;
+    buffer.reserve(d.intDigits.size() + d.fracDigits.size() + 3);
+    if (d.negative) buffer += '-';
+    if (d.intDigits.empty()) buffer += '0';
+    buffer += d.intDigits;
+    if (!d.fracDigits.empty()) {
+        buffer += '.';
+        buffer += d.fracDigits;
+    }
+    double value = 0;
+    const auto [ptr, ec] = std::from_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                           std::chars_format::fixed);
+    if (ec == std::errc::result_out_of_range) {
+        // Too small to hold is zero; too large is an overflow.
+        const bool tiny = d.intDigits.find_first_not_of('0') == std::string_view::npos;
+        if (tiny) return {0.0, NumError::None};
+        return {0.0, NumError::Overflow};
+    }
+    if (ec != std::errc() || ptr != buffer.data() + buffer.size()) {
+        return {0.0, NumError::TypeMismatch};
+    }
+    return {value + 0.0, NumError::None};
+}
+
+template <class T>
+NumResult<T> inRange(bool negative, std::uint64_t magnitude) {
+    constexpr auto maxPositive = static_cast<std::uint64_t>(std::numeric_limits<T>::max());
+    if (negative) {
+        if (magnitude > maxPositive + 1) return {T{}, NumError::Overflow};
+        return {static_cast<T>(-static_cast<std::int64_t>(magnitude)), NumError::None};
+    }
+    if (magnitude > maxPositive) return {T{}, NumError::Overflow};
+    return {static_cast<T>(magnitude), NumError::None};
+}
+
+// Exact decimal rounding, halves to even, with no detour through a double.
+template <class T>
+NumResult<T> readInteger(std::string_view text, char decimalMark) {
+    DecimalText d;
+    if (!splitDecimal(text, decimalMark, d)) return {T{}, NumError::TypeMismatch};
+    std::uint64_t magnitude = 0;
+    for (char c : d.intDigits) {
+        magnitude = magnitude * 10 + static_cast<unsigned>(c - '0');
+        // Far beyond any target; stop before the accumulator wraps.
+        if (magnitude > (std::uint64_t{1} << 40)) return {T{}, NumError::Overflow};
+    }
+    if (!d.fracDigits.empty()) {
+        const char first = d.fracDigits.front();
+        bool roundUp = first > '5';
+        if (first == '5') {
+            const bool restNonZero =
+                d.fracDigits.find_first_not_of('0', 1) != std::string_view::npos;
+            roundUp = restNonZero || (magnitude & 1) != 0;
+        }
+        if (roundUp) ++magnitude;
+    }
+    return inRange<T>(d.negative, magnitude);
+}
+
+}  // namespace
+
+std::string_view describe(NumError error) {
+    switch (error) {
+        case NumError::TypeMismatch:
+            return "Type mismatch";
+        case NumError::Overflow:
+            return "Overflow";
+        case NumError::None:
+            break;
+    }
+    return {};
+}
+
+NumResult<double> readReal(std::string_view text, char decimalMark) {
+    DecimalText d;
+    if (!splitDecimal(text, decimalMark, d)) return {0.0, NumError::TypeMismatch};
+
+    // Fast path: the significant digits fit a 2^53 mantissa and the scale is
+    // an exact power of ten, so one correctly rounded division is exact.
+    std::uint64_t mantissa = 0;
+    std::size_t significant = 0;
+    for (char c : d.intDigits) {
+        if (significant == 0 && c == '0') continue;
+        mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+        ++significant;
+    }
+    for (char c : d.fracDigits) {
+        if (significant == 0 && c == '0') continue;
+        mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+        ++significant;
+    }
+    const std::size_t scale = d.fracDigits.size();
+    if (significant <= 19 && mantissa <= (std::uint64_t{1} << 53) && scale <= 22) {
+        double value = static_cast<double>(mantissa) / kExactPowersOfTen[scale];
+        if (d.negative) value = -value;
+        return {value + 0.0, NumError::None};  // + 0.0 turns -0 into 0
+    }
+    return readRealSlow(d);
+}
+
+NumResult<std::int32_t> readInt32(std::string_view text, char decimalMark) {
+    return readInteger<std::int32_t>(text, decimalMark);
+}
+
+NumResult<std::int16_t> readInt16(std::string_view text, char decimalMark) {
+    return readInteger<std::int16_t>(text, decimalMark);
+}
+
+NumResult<std::int32_t> realToInt32(double value) {
+    const double rounded = std::nearbyint(value);  // the default mode: halves to even
+    if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0)) {
+        return {0, NumError::Overflow};
+    }
+    return {static_cast<std::int32_t>(rounded), NumError::None};
+}
+
+std::string integerText(std::int64_t value) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string realText(double value, char decimalMark) {
+    if (std::isnan(value)) return "nan";
+    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+    if (value == 0) return "0";
+
+    // 15 significant digits, correctly rounded, as d.dddddddddddddde+XX.
+    char sci[40];
+    const auto result =
+        std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, 14);
+    const std::string_view text(sci, static_cast<std::size_t>(result.ptr - sci));
+    const std::size_t ePos = text.find('e');
+    const bool negative = text.front() == '-';
+
+    std::string digits;  // the significant digits without the point
+    for (std::size_t i = negative ? 1 : 0; i < ePos; ++i) {
+        if (text[i] != '.') digits += text[i];
+    }
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    int exponent = 0;
+    std::from_chars(text.data() + ePos + (text[ePos + 1] == '+' ? 2 : 1), text.data() + text.size(),
+                    exponent);
+
+    std::string out;
+    if (negative) out += '-';
+    const int count = static_cast<int>(digits.size());
+    if (exponent < 0) {
+        out += '0';
+        out += decimalMark;
+        out.append(static_cast<std::size_t>(-exponent - 1), '0');
+        out += digits;
+    } else if (exponent + 1 >= count) {
+        out += digits;
+        out.append(static_cast<std::size_t>(exponent + 1 - count), '0');
+    } else {
+        out.append(digits, 0, static_cast<std::size_t>(exponent + 1));
+        out += decimalMark;
+        out.append(digits, static_cast<std::size_t>(exponent + 1), std::string::npos);
+    }
+    return out;
+}
+
+}  // namespace virelda

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "statfile/dataset.h"
+#include "statfile/numbers.h"
+
+using namespace virelda;
+
+namespace {
+
+struct IntCase {
+    const char* text;
+    std::int32_t value;
+    NumError error;
+};
+
+TEST(ReadInt32, RoundsHalfToEvenAndChecksRange) {
+    const IntCase cases[] = {
+        {"12", 12, NumError::None},
+        {"  12.5  ", 12, NumError::None},
+        {"13.5", 14, NumError::None},
+        {"2.5", 2, NumError::None},
+        {"3.5", 4, NumError::None},
+        {"2.50001", 3, NumError::None},
+        {"2.4999999", 2, NumError::None},
+        {"-2.5", -2, NumError::None},
+        {"-3.5", -4, NumError::None},
+        {"-0.4", 0, NumError::None},
+        {"-7", -7, NumError::None},
+        {"+5", 5, NumError::None},
+        {".5", 0, NumError::None},
+        {".51", 1, NumError::None},
+        {"5.", 5, NumError::None},
+        {"-0", 0, NumError::None},
+        {"0000000042", 42, NumError::None},
+        {"2147483647", 2147483647, NumError::None},
+        {"-2147483648", std::numeric_limits<std::int32_t>::min(), NumError::None},
+        {"2147483646.5", 2147483646, NumError::None},
+        {"2147483647.5", 0, NumError::Overflow},
+        {"-2147483648.5", std::numeric_limits<std::int32_t>::min(), NumError::None},
+        {"2147483648", 0, NumError::Overflow},
+        {"-2147483649", 0, NumError::Overflow},
+        {"99999999999999999999999", 0, NumError::Overflow},
+        {"", 0, NumError::TypeMismatch},
+        {"     ", 0, NumError::TypeMismatch},
+        {" 1 2 ", 0, NumError::TypeMismatch},
+        {"1,5", 0, NumError::TypeMismatch},
+        {".", 0, NumError::TypeMismatch},
+        {"-", 0, NumError::TypeMismatch},
+        {"+-1", 0, NumError::TypeMismatch},
+        {"1e3", 0, NumError::TypeMismatch},
+        {"0x10", 0, NumError::TypeMismatch},
+        {"inf", 0, NumError::TypeMismatch},
+        {"nan", 0, NumError::TypeMismatch},
+        {"12a", 0, NumError::TypeMismatch},
+        {"\t12", 0, NumError::TypeMismatch},
+        {"1.2.3", 0, NumError::TypeMismatch},
+    };
+    for (const auto& c : cases) {
+        const auto r = readInt32(c.text, '.');
+        EXPECT_EQ(r.error, c.error) << '"' << c.text << '"';
+        if (c.error == NumError::None) {
+            EXPECT_EQ(r.value, c.value) << '"' << c.text << '"';
+        }
+    }
+}
+
+TEST(ReadInt16, RangeIsSixteenBits) {
+    EXPECT_EQ(readInt16("32767", '.').value, 32767);
+    EXPECT_EQ(readInt16("-32768", '.').value, -32768);
+    EXPECT_EQ(readInt16("32767.5", '.').error, NumError::Overflow);  // even neighbour 32768
+    EXPECT_EQ(readInt16("32766.5", '.').value, 32766);
+    EXPECT_EQ(readInt16("40000", '.').error, NumError::Overflow);
+    EXPECT_EQ(readInt16("-32769", '.').error, NumError::Overflow);
+    EXPECT_EQ(readInt16("abc", '.').error, NumError::TypeMismatch);
+}
+
+TEST(ReadNumbers, DecimalMarkIsAParameter) {
+    EXPECT_EQ(readInt32("2,5", ',').value, 2);
+    EXPECT_EQ(readInt32("3,5", ',').value, 4);
+    EXPECT_EQ(readInt32("3.5", ',').error, NumError::TypeMismatch);
+    EXPECT_DOUBLE_EQ(readReal(" 12,25 ", ',').value, 12.25);
+    EXPECT_EQ(readReal("12.25", ',').error, NumError::TypeMismatch);
+}
+
+TEST(ReadReal, ExactForFieldTexts) {
+    struct Case {
+        const char* text;
+        double value;
+    };
+    const Case cases[] = {
+        {"   80.", 80.0},
+        {"12.5", 12.5},
+        {"0.1", 0.1},
+        {"-0.3", -0.3},
+        {"1234567.89", 1234567.89},
+        {"9999999999", 9999999999.0},
+        {".0000001", 1e-7},
+        {"+5", 5.0},
+        {"0.30000000000000004", 0.30000000000000004},
+        {"123456789012345678901234567890", 123456789012345678901234567890.0},
+        {"3.14159265358979323846264338327950288", 3.14159265358979323846},
+    };
+    for (const auto& c : cases) {
+        const auto r = readReal(c.text, '.');
+        ASSERT_TRUE(r.ok()) << c.text;
+        // Bit-exact: the value a correct decimal-to-binary conversion gives.
+        EXPECT_EQ(r.value, c.value) << c.text;
+    }
+    const auto negativeZero = readReal("-0", '.');
+    EXPECT_EQ(negativeZero.value, 0.0);
+    EXPECT_FALSE(std::signbit(negativeZero.value));
+}
+
+TEST(ReadReal, RejectsWhatIsNotAPlainDecimal) {
+    for (const char* text :
+         {"", "   ", "inf", "-inf", "nan", "infinity", "1e5", "1 2", "--1", "1-", "$5", "1,000"}) {
+        EXPECT_EQ(readReal(text, '.').error, NumError::TypeMismatch) << '"' << text << '"';
+    }
+    EXPECT_EQ(readReal(std::string(400, '9'), '.').error, NumError::Overflow);
+    const auto tiny = readReal("0." + std::string(400, '0') + "1", '.');
+    EXPECT_TRUE(tiny.ok());
+    EXPECT_EQ(tiny.value, 0.0);
+}
+
+TEST(RealToInt32, HalvesToEvenAndRange) {
+    EXPECT_EQ(realToInt32(2.5).value, 2);
+    EXPECT_EQ(realToInt32(3.5).value, 4);
+    EXPECT_EQ(realToInt32(-2.5).value, -2);
+    EXPECT_EQ(realToInt32(2147483647.4).value, 2147483647);
+    EXPECT_EQ(realToInt32(2147483647.5).error, NumError::Overflow);
+    EXPECT_EQ(realToInt32(-2147483648.5).value, std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(realToInt32(-2147483649.0).error, NumError::Overflow);
+}
+
+TEST(NumberText, IntegersAndReals) {
+    EXPECT_EQ(integerText(0), "0");
+    EXPECT_EQ(integerText(-2147483648LL), "-2147483648");
+    EXPECT_EQ(integerText(1234567), "1234567");
+
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1.0 / 3, "0.333333333333333"},
+        {2.0 / 3, "0.666666666666667"},
+        {12.5, "12.5"},
+        {80, "80"},
+        {-0.0, "0"},
+        {1e-7, "0.0000001"},
+        {0.1 + 0.2, "0.3"},
+        {-1234.5678, "-1234.5678"},
+        {9999999999, "9999999999"},
+        {123456789012345678.0, "123456789012346000"},
+        {0.000123456789012345678, "0.000123456789012346"},
+        {99.9999999999999999, "100"},
+        {1e15, "1000000000000000"},
+        {-0.5, "-0.5"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(realText(c.value, '.'), c.text) << c.value;
+    EXPECT_EQ(realText(12.5, ','), "12,5");
+    EXPECT_EQ(realText(80, ','), "80");
+}
+
+TEST(NumberText, RealTextReadsBack) {
+    for (double v : {0.1, 1.0 / 7, 12345.678, -0.000001, 87.25, 1e-9, 4.5e12}) {
+        const std::string text = realText(v, ',');
+        const auto back = readReal(text, ',');
+        ASSERT_TRUE(back.ok()) << text;
+        EXPECT_EQ(realText(back.value, ','), text);
+    }
+}
+
+TEST(Describe, FailureTexts) {
+    EXPECT_EQ(describe(NumError::TypeMismatch), "Type mismatch");
+    EXPECT_EQ(describe(NumError::Overflow), "Overflow");
+}
+
+TEST(ElapsedSeconds, HoursMinutesSeconds) {
+    struct Case {
+        const char* text;
+        std::int32_t seconds;
+    };
+    const Case cases[] = {
+        {"01:02:03", 3723},
+        {"00:00:00", 0},
+        {"        ", 0},
+        {"10:00:00", 36000},
+        {"99:59:59", 359999},
+        {"01.02.03", 3723},
+        {" 1: 2: 3", 3723},
+        {"1 :2 :3 ", 3723},
+        {"ab:cd:ef", 0},
+        {"01:xx:03", 3603},
+        {"", 0},
+    };
+    for (const auto& c : cases) {
+        const auto r = ElapsedSeconds(c.text, '.');
+        EXPECT_FALSE(r.overflow) << c.text;
+        EXPECT_EQ(r.seconds, c.seconds) << '"' << c.text << '"';
+    }
+}
+
+}  // namespace
