@@ -28,9 +28,16 @@ class FrmStatAnalysis final : public QMainWindow {
     void closedByUser();     // the close box
 
   protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // "&Create File": the grid in view to a file the user names.
+    void exportCurrentGrid();
+    void printInView();
+    // After a release on an object grid (0: GBP, 1: VP): its partitions.
+    void drillDown(int pool);
+
     struct Impl;
     Impl* m_impl;
 };

@@ -1,0 +1,362 @@
+#include "analysis/ui/frm_stat_analysis.h"
+
+#include <QCloseEvent>
+#include <QDate>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTimer>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "analysis/analysis.h"
+#include "analysis/ui/export_file.h"
+#include "analysis/ui/grid_tab.h"
+#include "analysis/ui/grid_view.h"
+#include "analysis/ui/object_analysis_tab.h"
+#include "analysis/ui/print_view.h"
+#include "analysis/ui/report_info_tab.h"
+#include "analysis/ui/sim_graphs_tab.h"
+#include "analysis/ui/text_grid_model.h"
+#include "shell/design_layout.h"
+#include "shell/dialog_service.h"
+#include "shell/status_indicators.h"
+#include "statfile/loader.h"
+
+namespace {
+
+enum StatsTab {
+    ReportInfo,
+    PoolSim,
+    SimSizes,
+    ObjectAnalysis,
+    Changed,
+    Included,
+    Excluded,
+    Graphs
+};
+
+constexpr std::array<const char*, 8> kTabCaptions = {
+    "Report Info",     "Pool Sim",         "Sim Sizes",        "Object Analysis",
+    "Changed Objects", "Included Objects", "Excluded Objects", "Sim Graphs"};
+
+QString latin1(const std::string& text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A failing activation step is skipped without a message.
+void step(const std::function<void()>& run) {
+    try {
+        run();
+    } catch (...) {
+    }
+}
+
+QPushButton* makeButton(const QString& name, const QString& text, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+}  // namespace
+
+struct FrmStatAnalysis::Impl {
+    Impl(virelda::ProgramState& p, DialogService& d) : program(p), dialogs(d) {}
+
+    virelda::ProgramState& program;
+    DialogService& dialogs;
+    const virelda::HeaderLists headers = virelda::makeHeaderLists();
+    virelda::AnalysisGrids grids;
+    // One direction for every grid and column, for the whole run.
+    virelda::GridSortOrder sortOrder;
+    QString lastExportName;
+    bool centred = false;
+
+    std::array<TextGridModel*, 10> models{};
+    QTabWidget* tbsStats = nullptr;
+    ReportInfoTab* reportInfo = nullptr;
+    GridTab* poolSim = nullptr;
+    GridTab* simSizes = nullptr;
+    ObjectAnalysisTab* objects = nullptr;
+    GridTab* changed = nullptr;
+    GridTab* included = nullptr;
+    GridTab* excluded = nullptr;
+    SimGraphsTab* simGraphs = nullptr;
+    QPushButton* cmdCopyGridData = nullptr;
+    QLabel* dateLabel = nullptr;
+
+    struct InView {
+        virelda::TextGrid* grid = nullptr;
+        QString title;
+    };
+    InView gridInView() const;
+    int listedGridWidthTwips() const;
+};
+
+FrmStatAnalysis::Impl::InView FrmStatAnalysis::Impl::gridInView() const {
+    auto& g = const_cast<virelda::AnalysisGrids&>(grids);
+    switch (tbsStats->currentIndex()) {
+        case ReportInfo:
+            return {&g.grdBPPInfo, QStringLiteral("BPP Info")};
+        case PoolSim:
+            return {&g.grdGroupPoolInfo, QStringLiteral("Group Pool Info")};
+        case SimSizes:
+            return {&g.grdDirSimsInfo, QStringLiteral("Simulation Size Info")};
+        case ObjectAnalysis: {
+            const bool vp = objects->tbsObject()->currentIndex() == 1;
+            const bool partitions = objects->poolTabs(vp ? 1 : 0)->currentIndex() == 1;
+            if (vp)
+                return partitions ? InView{&g.grdVPObjectPartition,
+                                           QStringLiteral("VP Object Partition Info")}
+                                  : InView{&g.grdVPObject, QStringLiteral("VP Objects Info")};
+            return partitions ? InView{&g.grdGBPObjectPartition,
+                                       QStringLiteral("GBP Object Partition Info")}
+                              : InView{&g.grdGBPObject, QStringLiteral("GBP Objects Info")};
+        }
+        case Changed:
+            return {&g.grdCachedObjectsInfo, QStringLiteral("Cached Objects Info")};
+        case Included:
+            return {&g.grdIncludeObjectsInfo, QStringLiteral("Included Objects Info")};
+        case Excluded:
+            return {&g.grdExcludeObjectsInfo, QStringLiteral("Excluded Info")};
+        default:
+            return {};
+    }
+}
+
+// The object name lists take their own width for both columns; a hidden tab
+// has not been laid out yet, so the width comes from the visible one.
+int FrmStatAnalysis::Impl::listedGridWidthTwips() const {
+    const GridView* view = included->grid();
+    int pixels = view->isVisible()
+                     ? view->viewport()->width()
+                     : tbsStats->currentWidget()->width() - 2 * 8 - 2 * view->frameWidth();
+    return std::max(pixels, 1) * DesignLayout::TwipsPerPixel;
+}
+
+FrmStatAnalysis::FrmStatAnalysis(virelda::ProgramState& program, DialogService& dialogs,
+                                 QWidget* parent)
+    : QMainWindow(parent), m_impl(new Impl(program, dialogs)) {
+    Impl& d = *m_impl;
+    setObjectName(QStringLiteral("frmStatAnalysis"));
+    setWindowTitle(QStringLiteral("Virelda for DB2"));
+
+    virelda::TextGrid* grids[10] = {&d.grids.grdBPPInfo,
+                                    &d.grids.grdGroupPoolInfo,
+                                    &d.grids.grdDirSimsInfo,
+                                    &d.grids.grdGBPObject,
+                                    &d.grids.grdGBPObjectPartition,
+                                    &d.grids.grdVPObject,
+                                    &d.grids.grdVPObjectPartition,
+                                    &d.grids.grdCachedObjectsInfo,
+                                    &d.grids.grdIncludeObjectsInfo,
+                                    &d.grids.grdExcludeObjectsInfo};
+    for (std::size_t i = 0; i < d.models.size(); ++i)
+        d.models[i] = new TextGridModel(*grids[i], this);
+
+    auto* central = new QWidget(this);
+    // The client area below the caption, above the status bar.
+    auto* layout = new DesignLayout(QSize(11580, 7875), central);
+
+    d.tbsStats = new QTabWidget(central);
+    d.tbsStats->setObjectName(QStringLiteral("tbsStats"));
+    d.reportInfo = new ReportInfoTab(d.models[0]);
+    d.poolSim = new GridTab(QStringLiteral("grdGroupPoolInfo"), d.models[1]);
+    d.simSizes = new GridTab(QStringLiteral("grdDirSimsInfo"), d.models[2]);
+    d.objects = new ObjectAnalysisTab(d.models[3], d.models[4], d.models[5], d.models[6]);
+    d.changed = new GridTab(QStringLiteral("grdCachedObjectsInfo"), d.models[7]);
+    d.included = new GridTab(QStringLiteral("grdIncludeObjectsInfo"), d.models[8]);
+    d.excluded = new GridTab(QStringLiteral("grdExcludeObjectsInfo"), d.models[9]);
+    d.simGraphs = new SimGraphsTab(program.data, dialogs, program.decimalMark);
+    QWidget* pages[8] = {d.reportInfo, d.poolSim,  d.simSizes, d.objects,
+                         d.changed,    d.included, d.excluded, d.simGraphs};
+    for (int i = 0; i < 8; ++i)
+        d.tbsStats->addTab(pages[i],
+                           QString::fromLatin1(kTabCaptions[static_cast<std::size_t>(i)]));
+
+    d.cmdCopyGridData =
+        makeButton(QStringLiteral("cmdCopyGridData"), QStringLiteral("&Create File"), central);
+    auto* cmdPrint = makeButton(QStringLiteral("cmdPrint"), QStringLiteral("&Print"), central);
+    auto* cmdBack = makeButton(QStringLiteral("cmdBack"), QStringLiteral("< &Back"), central);
+    auto* cmdFinish = makeButton(QStringLiteral("cmdFinish"), QStringLiteral("&Finish"), central);
+    layout->addWidget(d.tbsStats, QRect(0, 30, 11565, 7185));
+    layout->addWidget(d.cmdCopyGridData, QRect(90, 7380, 1110, 375));
+    layout->addWidget(cmdPrint, QRect(7950, 7380, 1110, 375));
+    layout->addWidget(cmdBack, QRect(9135, 7380, 1110, 375));
+    layout->addWidget(cmdFinish, QRect(10350, 7380, 1110, 375));
+    setCentralWidget(central);
+
+    auto* sbStatus = new QStatusBar(this);
+    sbStatus->setObjectName(QStringLiteral("sbStatus"));
+    sbStatus->setFixedHeight(420 / DesignLayout::TwipsPerPixel);
+    sbStatus->setSizeGripEnabled(true);
+    auto* clock = new ClockLabel(sbStatus);
+    d.dateLabel = new QLabel(sbStatus);
+    d.dateLabel->setObjectName(QStringLiteral("sbDate"));
+    d.dateLabel->setAlignment(Qt::AlignCenter);
+    clock->setMinimumWidth(80);
+    d.dateLabel->setMinimumWidth(90);
+    sbStatus->addPermanentWidget(clock);
+    sbStatus->addPermanentWidget(d.dateLabel);
+    setStatusBar(sbStatus);
+    auto updateDate = [label = d.dateLabel] {
+        label->setText(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+    };
+    updateDate();
+    auto* dateTimer = new QTimer(this);
+    connect(dateTimer, &QTimer::timeout, this, updateDate);
+    dateTimer->start(60 * 1000);
+
+    // Release handling: every grid but the partition grids highlights the
+    // current row; all but the pool simulation grid sort on a header release.
+    using Release = GridView::Release;
+    auto sortBy = [&d](std::int16_t lastColumn, const virelda::HeaderTexts& texts) {
+        return GridSortContext{lastColumn, &texts, &d.sortOrder, &d.program.decimalMark};
+    };
+    d.reportInfo->grid()->setReleaseHandling(Release::Sort, sortBy(5, d.headers.ReportInfoHeaders));
+    d.poolSim->grid()->setReleaseHandling(Release::HighlightOnly,
+                                          sortBy(8, d.headers.PoolSimHeaders));
+    d.simSizes->grid()->setReleaseHandling(Release::Sort, sortBy(2, d.headers.SimSizeHeaders));
+    for (int pool = 0; pool < 2; ++pool) {
+        d.objects->objects(pool)->setReleaseHandling(Release::Sort,
+                                                     sortBy(9, d.headers.ObjectHeaders));
+        d.objects->partitions(pool)->setReleaseHandling(Release::None);
+        connect(d.objects->objects(pool), &GridView::released, this,
+                [this, pool] { drillDown(pool); });
+    }
+    d.changed->grid()->setReleaseHandling(Release::Sort, sortBy(3, d.headers.ChangedObjectHeaders));
+    for (GridTab* listed : {d.included, d.excluded}) {
+        listed->grid()->setReleaseHandling(Release::Sort, sortBy(1, d.headers.ListedObjectHeaders));
+        listed->grid()->setColumnsFillWidth(true);
+    }
+
+    connect(d.tbsStats, &QTabWidget::currentChanged, this, [&d](int index) {
+        d.cmdCopyGridData->setVisible(true);
+        if (index == Graphs) d.cmdCopyGridData->setVisible(false);
+    });
+    connect(d.cmdCopyGridData, &QPushButton::clicked, this, &FrmStatAnalysis::exportCurrentGrid);
+    connect(cmdPrint, &QPushButton::clicked, this, &FrmStatAnalysis::printInView);
+    connect(cmdBack, &QPushButton::clicked, this, &FrmStatAnalysis::backRequested);
+    connect(cmdFinish, &QPushButton::clicked, this, &FrmStatAnalysis::finishRequested);
+
+    resize(DesignLayout::pixels(QSize(11580, 8295)));
+}
+
+FrmStatAnalysis::~FrmStatAnalysis() {
+    delete m_impl;
+}
+
+void FrmStatAnalysis::activate() {
+    Impl& d = *m_impl;
+    const virelda::StatisticsDataSet& data = d.program.data;
+    const char mark = d.program.decimalMark;
+
+    step([&] {
+        for (int i = 0; i < d.tbsStats->count(); ++i) {
+            d.tbsStats->setTabVisible(i, true);
+            d.tbsStats->setTabEnabled(i, true);
+        }
+    });
+    virelda::PanelValues panel;
+    step([&] { panel = virelda::makePanelValues(data.bppInfo, mark); });
+    step([&] { d.reportInfo->setPanel(panel); });
+    step([&] { setWindowTitle(latin1(panel.caption)); });
+    step([&] {
+        d.objects->setPartitionsAvailable(0, false);
+        d.objects->setPartitionsAvailable(1, false);
+    });
+    step([&] {
+        const int listedWidth = d.listedGridWidthTwips();
+        // One reset around all fills: every view starts over from the new rows.
+        for (TextGridModel* model : d.models) model->beginRefill();
+        try {
+            virelda::FillAllGrids(d.grids, data, d.headers, listedWidth, mark);
+        } catch (...) {
+        }
+        for (TextGridModel* model : d.models) model->endRefill();
+    });
+    step([&] {
+        d.tbsStats->setCurrentIndex(ReportInfo);
+        d.tbsStats->setTabEnabled(0, true);
+        d.tbsStats->setTabEnabled(1, true);
+    });
+    // The graphs come last so that a message box of theirs finds the window
+    // complete.
+    step([&] { d.simGraphs->plot(); });
+}
+
+void FrmStatAnalysis::drillDown(int pool) {
+    Impl& d = *m_impl;
+    const virelda::TextGrid& objectGrid = pool == 0 ? d.grids.grdGBPObject : d.grids.grdVPObject;
+    TextGridModel* partitions = d.models[pool == 0 ? 4 : 6];
+    bool available = false;
+    partitions->refill([&](virelda::TextGrid& grid) {
+        available = virelda::DrillDownPartitions(objectGrid, grid, d.program.data,
+                                                 pool == 0 ? "G" : "L", d.program.decimalMark);
+    });
+    d.objects->setPartitionsAvailable(pool, available);
+}
+
+void FrmStatAnalysis::exportCurrentGrid() {
+    Impl& d = *m_impl;
+    const Impl::InView target = d.gridInView();
+    if (!target.grid) return;
+
+    const QString chosen = d.dialogs.saveFileName(
+        this, {QStringLiteral("All Files (*.*)"), QStringLiteral("Text Files (*.txt)")},
+        QStringLiteral("Text Files (*.txt)"), d.lastExportName);
+    if (!chosen.isEmpty()) d.lastExportName = chosen;
+    const QString path = chosen.trimmed();
+    if (path.isEmpty()) return;
+
+    if (exportTargetExists(path)) {
+        const auto answer =
+            d.dialogs.message(this, QMessageBox::Question, QStringLiteral("TERNAX copy data"),
+                              path + QStringLiteral(" exists. Do you want to overwrite it?"),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer != QMessageBox::Yes) return;
+    }
+
+    if (const auto failure = writeGridFile(*target.grid, path)) {
+        d.dialogs.message(
+            this, QMessageBox::Information,
+            QStringLiteral("Writing ") + target.title + QStringLiteral(" Data to file :") + path,
+            *failure);
+        return;
+    }
+    d.dialogs.message(this, QMessageBox::Information, QStringLiteral("TERNAX"),
+                      target.title + QStringLiteral(" data saved to file :") + path);
+}
+
+void FrmStatAnalysis::printInView() {
+    Impl& d = *m_impl;
+    if (d.tbsStats->currentIndex() == Graphs) {
+        printChartWithPreview(this, d.simGraphs->chartInView(),
+                              QString::fromLatin1(kTabCaptions[Graphs]));
+        return;
+    }
+    const Impl::InView target = d.gridInView();
+    if (target.grid) printGridWithPreview(this, *target.grid, target.title);
+}
+
+void FrmStatAnalysis::showEvent(QShowEvent* event) {
+    if (!m_impl->centred) {
+        m_impl->centred = true;
+        if (const QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen())
+            setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
+                                            where->availableGeometry()));
+    }
+    QMainWindow::showEvent(event);
+}
+
+void FrmStatAnalysis::closeEvent(QCloseEvent* event) {
+    event->accept();
+    emit closedByUser();
+}

@@ -1,0 +1,19 @@
+// A tab whose whole content is one grid.
+#pragma once
+
+#include <QWidget>
+
+class GridView;
+class TextGridModel;
+
+class GridTab final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(GridTab)
+
+  public:
+    GridTab(const QString& gridName, TextGridModel* model, QWidget* parent = nullptr);
+    GridView* grid() const { return m_grid; }
+
+  private:
+    GridView* m_grid;
+};

@@ -1,0 +1,29 @@
+// The "Report Info" tab: the "Collection" and "System Info" panels, the member
+// grid and the two totals below it.
+#pragma once
+
+#include <QWidget>
+#include <array>
+
+namespace virelda {
+struct PanelValues;
+}
+class GridView;
+class QLabel;
+class TextGridModel;
+
+class ReportInfoTab final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ReportInfoTab)
+
+  public:
+    explicit ReportInfoTab(TextGridModel* gridModel, QWidget* parent = nullptr);
+
+    GridView* grid() const { return m_grid; }
+    // lblData(0..11), in that order.
+    void setPanel(const virelda::PanelValues& values);
+
+  private:
+    GridView* m_grid;
+    std::array<QLabel*, 12> m_values{};
+};
