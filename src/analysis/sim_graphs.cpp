@@ -1,5 +1,8 @@
 #include "analysis/sim_graphs.h"
 
+#include <cmath>
+#include <type_traits>
+
 #include "statfile/numbers.h"
 
 namespace virelda {
@@ -24,6 +27,7 @@ SimChart plotChart(std::string_view heading, std::int32_t pointCount,
     SimChart chart;
     chart.heading = heading;
     chart.caption = caption;
+    chart.integerValues = std::is_integral_v<T>;
     if (pointCount <= 0) return chart;
 
     const auto n = static_cast<std::size_t>(pointCount);
@@ -63,6 +67,21 @@ SimChart PlotSimulationChart(std::string_view heading, std::int32_t pointCount,
                              const SimRealValues& values, std::string_view caption,
                              char decimalMark) {
     return plotChart(heading, pointCount, values, caption, decimalMark);
+}
+
+double SimAxisTickInterval(double min, double max, bool integerValues) {
+    const double span = max - min;
+    if (!(span > 0) || !std::isfinite(span)) return 1;
+    const double raw = span / 5;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    double step = 10 * magnitude;
+    for (double factor : {1.0, 2.0, 5.0}) {
+        if (factor * magnitude >= raw) {
+            step = factor * magnitude;
+            break;
+        }
+    }
+    return integerValues && step < 1 ? 1 : step;
 }
 
 const BpsRecord* FindChartSetRecord(const StatisticsDataSet& data, int chartSet,

@@ -61,7 +61,13 @@ struct SimChart {
     // From min(0, smallest value) to max(0, largest value).
     double axisMin = 0;
     double axisMax = 0;
+    bool integerValues = false;  // the measure counts (no fraction)
 };
+
+// A tick step for a value axis from `min` to `max`: 1, 2 or 5 times a power
+// of ten, giving about five steps; never below 1 for counts. The axis ends
+// stay at the extremes; ticks are laid from 0 at this step.
+double SimAxisTickInterval(double min, double max, bool integerValues);
 
 struct SimChartSet {
     std::string heading;

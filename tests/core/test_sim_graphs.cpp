@@ -50,6 +50,7 @@ TEST(PlotSimulationChart, PointsRunFromTheLastSimulationDown) {
     EXPECT_THAT(chart.valueTexts, ElementsAre("5", "20", "10"));
     EXPECT_EQ(chart.axisMin, 0);
     EXPECT_EQ(chart.axisMax, 20);
+    EXPECT_TRUE(chart.integerValues);
 }
 
 TEST(PlotSimulationChart, AxisAlwaysHoldsZeroAndEndsAtTheExtremes) {
@@ -106,6 +107,22 @@ TEST(PlotSimulationChart, SimulationsAboveEightGetALabelButNoValue) {
     EXPECT_EQ(chart.valueTexts[9], "-1,5");  // the user's decimal mark
     EXPECT_EQ(chart.axisMin, -12);
     EXPECT_EQ(chart.axisMax, 0);
+}
+
+TEST(SimAxisTickInterval, AboutFiveRoundSteps) {
+    struct Case {
+        double min, max;
+        bool integral;
+        double step;
+    };
+    const Case cases[] = {
+        {0, 20, true, 5},      {0, 17.3, false, 5}, {-7.5, 0, false, 2}, {0, 1234567, true, 500000},
+        {0, 0.93, false, 0.2}, {0, 3, true, 1},     {0, 0, true, 1},     {-40, 60, true, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.min << ".." << c.max);
+        EXPECT_DOUBLE_EQ(SimAxisTickInterval(c.min, c.max, c.integral), c.step);
+    }
 }
 
 TEST(PlotChartSet, GbpSetTakesTheFirstGroupPoolRecordOnly) {

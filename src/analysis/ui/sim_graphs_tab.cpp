@@ -1,16 +1,260 @@
 #include "analysis/ui/sim_graphs_tab.h"
 
-struct SimGraphsTab::Impl {};
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QLocale>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <array>
+#include <cmath>
 
-SimGraphsTab::SimGraphsTab(const virelda::StatisticsDataSet&, DialogService&, char, QWidget* parent)
-    : QWidget(parent), m_impl(new Impl) {}
+#include "analysis/sim_graphs.h"
+#include "shell/dialog_service.h"
+
+namespace {
+
+QString latin1(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Digits after the mark for tick labels at `step` (1, 2 or 5 times 10^k).
+int tickDecimals(double step) {
+    const int d = static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
+    return d > 0 ? d : 0;
+}
+
+const QColor BarColour(0x2f, 0x6d, 0xb5);
+const QColor HoverColour(0xf0, 0x9a, 0x2a);
+
+// One chart, built once and re-filled on each plot.
+struct ChartSlot {
+    QChartView* view = nullptr;
+    QBarSet* bars = nullptr;
+    QBarCategoryAxis* categories = nullptr;
+    QValueAxis* values = nullptr;
+    virelda::SimChart shown;  // what the bars show, for the hover text
+};
+
+}  // namespace
+
+struct SimGraphsTab::Impl {
+    const virelda::StatisticsDataSet& data;
+    DialogService& dialogs;
+    char decimalMark;
+    QLocale locale;
+    virelda::SimGraphs graphs;
+
+    QTabWidget* tbsSimGraphs = nullptr;
+    std::array<QTabWidget*, 2> chartTabs{};  // tbsGBPGraphs, tbsVPGraphs
+    QLineEdit* txtGraphDataMember = nullptr;
+    QComboBox* cboGraphDataMembers = nullptr;
+    std::array<std::array<ChartSlot, virelda::SimMeasureCount>, 2> chartSlots;
+
+    Impl(const virelda::StatisticsDataSet& d, DialogService& s, char mark)
+        : data(d), dialogs(s), decimalMark(mark) {
+        // Axis labels carry the user's decimal mark and no grouping, like every
+        // other number the program shows.
+        locale = mark == ',' ? QLocale(QLocale::German) : QLocale::c();
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    }
+
+    QTabWidget* buildChartTabs(int chartSet, const QString& name);
+    void applySet(int chartSet, const virelda::SimChartSet& set);
+    void applyChart(ChartSlot& slot, const virelda::SimChart& chart);
+};
+
+QTabWidget* SimGraphsTab::Impl::buildChartTabs(int chartSet, const QString& name) {
+    auto* tabs = new QTabWidget;
+    tabs->setObjectName(name);
+    for (int m = 0; m < virelda::SimMeasureCount; ++m) {
+        const virelda::SimMeasure& measure = virelda::SimMeasures[static_cast<std::size_t>(m)];
+        ChartSlot& slot =
+            chartSlots[static_cast<std::size_t>(chartSet)][static_cast<std::size_t>(m)];
+
+        auto* chart = new QChart;
+        chart->setAnimationOptions(QChart::NoAnimation);
+        chart->legend()->hide();
+        chart->setBackgroundRoundness(0);
+        chart->setMargins(QMargins(6, 4, 10, 4));
+        chart->setLocalizeNumbers(true);
+        chart->setLocale(locale);
+        QFont titleFont = chart->titleFont();
+        titleFont.setPointSizeF(titleFont.pointSizeF() + 1);
+        titleFont.setBold(true);
+        chart->setTitleFont(titleFont);
+
+        auto* series = new QBarSeries;
+        series->setBarWidth(0.6);
+        slot.bars = new QBarSet(latin1(measure.caption));
+        slot.bars->setColor(BarColour);
+        slot.bars->setBorderColor(BarColour.darker(120));
+        slot.bars->setSelectedColor(HoverColour);
+        series->append(slot.bars);
+        chart->addSeries(series);
+
+        slot.categories = new QBarCategoryAxis;
+        slot.values = new QValueAxis;
+        slot.values->setTickType(QValueAxis::TicksDynamic);
+        slot.values->setTickAnchor(0);
+        slot.values->setMinorTickCount(0);
+        chart->addAxis(slot.categories, Qt::AlignBottom);
+        chart->addAxis(slot.values, Qt::AlignLeft);
+        series->attachAxis(slot.categories);
+        series->attachAxis(slot.values);
+        // Empty until the first plot of the set.
+        slot.categories->setVisible(false);
+        slot.values->setVisible(false);
+
+        QObject::connect(slot.bars, &QBarSet::hovered, slot.bars, [&slot](bool status, int index) {
+            slot.bars->deselectAllBars();
+            const auto p = static_cast<std::size_t>(index);
+            if (!status || p >= slot.shown.labels.size()) {
+                QToolTip::hideText();
+                return;
+            }
+            slot.bars->selectBar(index);
+            const std::string& value = slot.shown.valueTexts[p];
+            QToolTip::showText(QCursor::pos(),
+                               latin1(slot.shown.labels[p]) % QStringLiteral(": ") %
+                                   (value.empty() ? QStringLiteral("no value") : latin1(value)),
+                               slot.view);
+        });
+
+        slot.view = new QChartView(chart);
+        slot.view->setObjectName(latin1(measure.chartName) % QLatin1Char('_') %
+                                 QString::number(chartSet));
+        slot.view->setRenderHint(QPainter::Antialiasing);
+        tabs->addTab(slot.view, latin1(measure.tabCaption));
+    }
+    return tabs;
+}
+
+void SimGraphsTab::Impl::applySet(int chartSet, const virelda::SimChartSet& set) {
+    auto& row = chartSlots[static_cast<std::size_t>(chartSet)];
+    for (std::size_t m = 0; m < row.size(); ++m) applyChart(row[m], set.charts[m]);
+}
+
+void SimGraphsTab::Impl::applyChart(ChartSlot& slot, const virelda::SimChart& chart) {
+    QChart* qc = slot.view->chart();
+    qc->setTitle(latin1(chart.heading).toHtmlEscaped() %
+                 QStringLiteral("<br><span style=\"font-weight:normal\">") %
+                 latin1(chart.caption).toHtmlEscaped() % QStringLiteral("</span>"));
+
+    QList<qreal> values;
+    QStringList labels;
+    values.reserve(static_cast<qsizetype>(chart.values.size()));
+    labels.reserve(static_cast<qsizetype>(chart.labels.size()));
+    for (const auto& v : chart.values) values.append(v.value_or(0));
+    for (const auto& l : chart.labels) labels.append(latin1(l));
+
+    slot.bars->deselectAllBars();
+    slot.bars->remove(0, slot.bars->count());
+    slot.bars->append(values);
+    slot.categories->setCategories(labels);
+
+    const double step =
+        virelda::SimAxisTickInterval(chart.axisMin, chart.axisMax, chart.integerValues);
+    slot.values->setTickInterval(step);
+    slot.values->setLabelFormat(QStringLiteral("%.") % QString::number(tickDecimals(step)) %
+                                QLatin1Char('f'));
+    slot.values->setRange(chart.axisMin, chart.axisMax);
+    slot.categories->setVisible(true);
+    slot.values->setVisible(true);
+    slot.shown = chart;
+}
+
+SimGraphsTab::SimGraphsTab(const virelda::StatisticsDataSet& data, DialogService& dialogs,
+                           char decimalMark, QWidget* parent)
+    : QWidget(parent), m_impl(new Impl(data, dialogs, decimalMark)) {
+    Impl& d = *m_impl;
+    d.tbsSimGraphs = new QTabWidget(this);
+    d.tbsSimGraphs->setObjectName(QStringLiteral("tbsSimGraphs"));
+
+    d.chartTabs[0] = d.buildChartTabs(virelda::GbpChartSet, QStringLiteral("tbsGBPGraphs"));
+    d.tbsSimGraphs->addTab(d.chartTabs[0], QStringLiteral("GBP Data"));
+
+    auto* vpPage = new QWidget;
+    d.txtGraphDataMember = new QLineEdit(QStringLiteral("Member Name"));
+    d.txtGraphDataMember->setObjectName(QStringLiteral("txtGraphDataMember"));
+    d.txtGraphDataMember->setReadOnly(true);
+    d.txtGraphDataMember->setFocusPolicy(Qt::NoFocus);
+    d.txtGraphDataMember->setFixedWidth(
+        d.txtGraphDataMember->fontMetrics().horizontalAdvance(d.txtGraphDataMember->text()) + 16);
+    d.cboGraphDataMembers = new QComboBox;
+    d.cboGraphDataMembers->setObjectName(QStringLiteral("cboGraphDataMembers"));
+    d.cboGraphDataMembers->setEditable(false);
+    d.cboGraphDataMembers->setMinimumContentsLength(6);
+    d.chartTabs[1] = d.buildChartTabs(virelda::MemberChartSet, QStringLiteral("tbsVPGraphs"));
+
+    auto* memberRow = new QHBoxLayout;
+    memberRow->setSpacing(0);
+    memberRow->addWidget(d.txtGraphDataMember);
+    memberRow->addWidget(d.cboGraphDataMembers);
+    memberRow->addStretch(1);
+    auto* vpLayout = new QVBoxLayout(vpPage);
+    vpLayout->setContentsMargins(4, 6, 4, 4);
+    vpLayout->addLayout(memberRow);
+    vpLayout->addWidget(d.chartTabs[1], 1);
+    d.tbsSimGraphs->addTab(vpPage, QStringLiteral("VP Data"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(d.tbsSimGraphs);
+
+    // A user's choice only: the fill's own selection is not a Click that plots.
+    connect(d.cboGraphDataMembers, &QComboBox::activated, this, [this](int index) {
+        Impl& d = *m_impl;
+        if (!d.graphs.memberClick(index)) return;
+        if (auto set = d.graphs.PlotChartSet(d.data, virelda::MemberChartSet, d.decimalMark)) {
+            d.applySet(virelda::MemberChartSet, *set);
+            emit chartSetPlotted(virelda::MemberChartSet);
+        }
+    });
+}
 
 SimGraphsTab::~SimGraphsTab() {
     delete m_impl;
 }
 
-void SimGraphsTab::plot() {}
+void SimGraphsTab::plot() {
+    Impl& d = *m_impl;
+    const virelda::SimGraphsPlot result = d.graphs.PlotSimulationGraphs(d.data, d.decimalMark);
+    for (const virelda::GraphFailure& failure : result.failures) {
+        d.dialogs.message(this, QMessageBox::Critical, latin1(virelda::GraphErrorTitle),
+                          latin1(virelda::GraphErrorText(failure)), QMessageBox::Ok);
+    }
+    if (result.membersAdded) {
+        const QSignalBlocker block(d.cboGraphDataMembers);
+        d.cboGraphDataMembers->clear();
+        for (const std::string& name : d.graphs.members())
+            d.cboGraphDataMembers->addItem(latin1(name));
+        d.cboGraphDataMembers->setCurrentIndex(d.graphs.selectedIndex().value_or(-1));
+    }
+    if (result.gbp) {
+        d.applySet(virelda::GbpChartSet, *result.gbp);
+        emit chartSetPlotted(virelda::GbpChartSet);
+    }
+    if (result.member) {
+        d.applySet(virelda::MemberChartSet, *result.member);
+        emit chartSetPlotted(virelda::MemberChartSet);
+    }
+}
 
 QChartView* SimGraphsTab::chartInView() const {
-    return nullptr;
+    const Impl& d = *m_impl;
+    const int set = d.tbsSimGraphs->currentIndex();
+    if (set < 0 || set > 1) return nullptr;
+    const int measure = d.chartTabs[static_cast<std::size_t>(set)]->currentIndex();
+    if (measure < 0 || measure >= virelda::SimMeasureCount) return nullptr;
+    return d.chartSlots[static_cast<std::size_t>(set)][static_cast<std::size_t>(measure)].view;
 }

@@ -25,6 +25,10 @@ class SimGraphsTab final : public QWidget {
     // The chart the user is looking at, for "&Print"; null when none.
     QChartView* chartInView() const;
 
+  signals:
+    // A set's eight charts were drawn anew (0: GBP, 1: member).
+    void chartSetPlotted(int chartSet);
+
   private:
     struct Impl;
     Impl* m_impl;

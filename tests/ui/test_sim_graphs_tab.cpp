@@ -1,0 +1,217 @@
+#include "analysis/ui/sim_graphs_tab.h"
+
+#include <gtest/gtest.h>
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QValueAxis>
+
+#include "shell/dialog_service.h"
+#include "statfile/dataset.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct Box {
+    QMessageBox::Icon icon;
+    QString title, text;
+};
+
+class FakeDialogs final : public DialogService {
+  public:
+    QMessageBox::StandardButton message(QWidget*, QMessageBox::Icon icon, const QString& title,
+                                        const QString& text, QMessageBox::StandardButtons,
+                                        QMessageBox::StandardButton) override {
+        boxes.push_back({icon, title, text});
+        return QMessageBox::Ok;
+    }
+    std::vector<Box> boxes;
+};
+
+virelda::BpsRecord poolRecord(const char* poolType, const char* ssName,
+                              std::vector<std::int32_t> cfHits) {
+    virelda::BpsRecord r;
+    r.PoolType.assign(poolType);
+    r.RecordType.assign("B");
+    r.SSName.assign(ssName);
+    for (std::size_t s = 0; s < cfHits.size(); ++s) {
+        r.CFHits[s + 1] = cfHits[s];
+        r.ReadPageRate[s + 1] = cfHits[s] / 2.0;
+    }
+    return r;
+}
+
+virelda::StatisticsDataSet sampleData() {
+    virelda::StatisticsDataSet data;
+    data.bppInfo.BufferPool.assign("BP0");
+    data.bppInfo.NoOfSimulations = 3;
+    data.bppInfo.NoOfMembers = 3;
+    data.bppInfo.MemberName[1].assign("DB1A");
+    data.bppInfo.MemberName[2].assign("DB2A");
+    data.bppInfo.MemberName[3].assign("DB3A");  // no "L"/"B" record
+    data.BpsList = {poolRecord("G", "", {10, 20, 5}), poolRecord("L", "DB1A", {1, 2, 3}),
+                    poolRecord("L", "DB2A", {-4, 8, 6})};
+    return data;
+}
+
+struct Plotted {
+    QStringList categories;
+    QList<qreal> values;
+    qreal min, max;
+    QString title;
+};
+
+Plotted plotted(const SimGraphsTab& tab, const QString& name) {
+    auto* view = tab.findChild<QChartView*>(name);
+    if (!view) throw std::runtime_error("no chart " + name.toStdString());
+    QChart* chart = view->chart();
+    auto* series = qobject_cast<QBarSeries*>(chart->series().value(0));
+    auto* categories = qobject_cast<QBarCategoryAxis*>(chart->axes(Qt::Horizontal).value(0));
+    auto* values = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0));
+    if (!series || !categories || !values) throw std::runtime_error("chart parts missing");
+    Plotted p;
+    p.categories = categories->categories();
+    QBarSet* set = series->barSets().value(0);
+    for (int i = 0; i < set->count(); ++i) p.values.append(set->at(i));
+    p.min = values->min();
+    p.max = values->max();
+    p.title = chart->title();
+    return p;
+}
+
+void chooseMember(SimGraphsTab& tab, int index) {
+    auto* combo = tab.findChild<QComboBox*>(QStringLiteral("cboGraphDataMembers"));
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);  // what a user's pick raises
+}
+
+TEST(SimGraphsTab, TabTreeAndSixteenNamedCharts) {
+    const virelda::StatisticsDataSet data;
+    FakeDialogs dialogs;
+    SimGraphsTab tab(data, dialogs, '.');
+    auto* sets = tab.findChild<QTabWidget*>(QStringLiteral("tbsSimGraphs"));
+    ASSERT_TRUE(sets);
+    EXPECT_EQ(sets->tabText(0), QStringLiteral("GBP Data"));
+    EXPECT_EQ(sets->tabText(1), QStringLiteral("VP Data"));
+    const QStringList captions{u"CF Hits"_s,          u"INV DE STEAL"_s,   u"INV Page Updates"_s,
+                               u"Max IO Avoidance"_s, u"Read Page Rate"_s, u"Read IO Rate"_s,
+                               u"System Hit Ratio"_s, u"# Hits"_s};
+    const QStringList names{u"chtCFHits"_s,         u"chtInvDeSteal"_s,   u"chtINVPageUpdates"_s,
+                            u"chtMaxIOAvoidance"_s, u"chtReadPageRate"_s, u"chtReadIORate"_s,
+                            u"chtSystemHitRatio"_s, u"chtNoOfHits"_s};
+    const char* tabSets[] = {"tbsGBPGraphs", "tbsVPGraphs"};
+    for (int set = 0; set < 2; ++set) {
+        auto* tabs = tab.findChild<QTabWidget*>(QLatin1String(tabSets[set]));
+        ASSERT_TRUE(tabs);
+        ASSERT_EQ(tabs->count(), 8);
+        for (int m = 0; m < 8; ++m) {
+            EXPECT_EQ(tabs->tabText(m), captions[m]);
+            EXPECT_EQ(tabs->widget(m)->objectName(), names[m] % u'_' % QString::number(set));
+        }
+    }
+    auto* caption = tab.findChild<QLineEdit*>(QStringLiteral("txtGraphDataMember"));
+    ASSERT_TRUE(caption);
+    EXPECT_EQ(caption->text(), QStringLiteral("Member Name"));
+    EXPECT_TRUE(caption->isReadOnly());
+    auto* combo = tab.findChild<QComboBox*>(QStringLiteral("cboGraphDataMembers"));
+    ASSERT_TRUE(combo);
+    EXPECT_FALSE(combo->isEditable());
+}
+
+TEST(SimGraphsTab, ActivationPlotsBothSetsOnceWithTheFirstMember) {
+    const virelda::StatisticsDataSet data = sampleData();
+    FakeDialogs dialogs;
+    SimGraphsTab tab(data, dialogs, '.');
+    QSignalSpy spy(&tab, &SimGraphsTab::chartSetPlotted);
+    tab.plot();
+    ASSERT_EQ(spy.count(), 2);  // the member set once, not again for the list's selection
+    EXPECT_EQ(spy.at(0).at(0).toInt(), 0);
+    EXPECT_EQ(spy.at(1).at(0).toInt(), 1);
+    EXPECT_TRUE(dialogs.boxes.empty());
+
+    const Plotted gbp = plotted(tab, QStringLiteral("chtCFHits_0"));
+    EXPECT_EQ(gbp.categories, QStringList({u"Sim - 3"_s, u"Sim - 2"_s, u"Sim - 1"_s}));
+    EXPECT_EQ(gbp.values, QList<qreal>({5, 20, 10}));
+    EXPECT_EQ(gbp.min, 0);
+    EXPECT_EQ(gbp.max, 20);
+    EXPECT_TRUE(gbp.title.contains(QStringLiteral("Group Buffer Pool - BP0")));
+    EXPECT_TRUE(gbp.title.contains(QStringLiteral("CF Hits")));
+    EXPECT_TRUE(plotted(tab, QStringLiteral("chtReadPageRate_0"))
+                    .title.contains(QStringLiteral("Read Page Rate/Sec")));
+
+    auto* combo = tab.findChild<QComboBox*>(QStringLiteral("cboGraphDataMembers"));
+    ASSERT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->itemText(0), QStringLiteral("DB1A"));
+    EXPECT_EQ(combo->currentIndex(), 0);
+    const Plotted member = plotted(tab, QStringLiteral("chtCFHits_1"));
+    EXPECT_TRUE(member.title.contains(QStringLiteral("Data Member - DB1A")));
+    EXPECT_EQ(member.values, QList<qreal>({3, 2, 1}));
+}
+
+TEST(SimGraphsTab, ChoosingAMemberReplotsItsChartsOrKeepsThemWithoutARecord) {
+    const virelda::StatisticsDataSet data = sampleData();
+    FakeDialogs dialogs;
+    SimGraphsTab tab(data, dialogs, '.');
+    tab.plot();
+    QChartView* view = tab.findChild<QChartView*>(QStringLiteral("chtCFHits_1"));
+    QChart* chartBefore = view->chart();
+
+    chooseMember(tab, 1);
+    Plotted member = plotted(tab, QStringLiteral("chtCFHits_1"));
+    EXPECT_TRUE(member.title.contains(QStringLiteral("Data Member - DB2A")));
+    EXPECT_EQ(member.values, QList<qreal>({6, 8, -4}));
+    EXPECT_EQ(member.min, -4);
+    EXPECT_EQ(member.max, 8);
+    EXPECT_EQ(view->chart(), chartBefore);  // re-filled, not rebuilt
+
+    chooseMember(tab, 2);  // DB3A has no record: the DB2A charts stay
+    member = plotted(tab, QStringLiteral("chtCFHits_1"));
+    EXPECT_TRUE(member.title.contains(QStringLiteral("Data Member - DB2A")));
+    EXPECT_EQ(member.values, QList<qreal>({6, 8, -4}));
+    // The GBP charts are not touched by a member choice.
+    EXPECT_EQ(plotted(tab, QStringLiteral("chtCFHits_0")).values, QList<qreal>({5, 20, 10}));
+}
+
+TEST(SimGraphsTab, EmptyMemberListReportsAtEachActivation) {
+    virelda::StatisticsDataSet data = sampleData();
+    data.bppInfo.NoOfMembers = 0;
+    data.bppInfo.NoOfSimulations = 0;
+    FakeDialogs dialogs;
+    SimGraphsTab tab(data, dialogs, '.');
+    tab.plot();
+    tab.plot();
+    ASSERT_EQ(dialogs.boxes.size(), 2u);
+    for (const Box& box : dialogs.boxes) {
+        EXPECT_EQ(box.icon, QMessageBox::Critical);
+        EXPECT_EQ(box.title, QStringLiteral("Simulation Graphs"));
+        EXPECT_TRUE(box.text.startsWith(
+            QStringLiteral("A error has occured while plotting the Simulation Graphs\r\n380 : ")));
+    }
+    // No simulations: titles and no points.
+    const Plotted gbp = plotted(tab, QStringLiteral("chtNoOfHits_0"));
+    EXPECT_TRUE(gbp.categories.isEmpty());
+    EXPECT_TRUE(gbp.values.isEmpty());
+    EXPECT_TRUE(gbp.title.contains(QStringLiteral("No Hits")));
+    EXPECT_EQ(tab.findChild<QComboBox*>(QStringLiteral("cboGraphDataMembers"))->count(), 0);
+}
+
+TEST(SimGraphsTab, ChartInViewFollowsTheTabs) {
+    const virelda::StatisticsDataSet data = sampleData();
+    FakeDialogs dialogs;
+    SimGraphsTab tab(data, dialogs, '.');
+    ASSERT_TRUE(tab.chartInView());
+    EXPECT_EQ(tab.chartInView()->objectName(), QStringLiteral("chtCFHits_0"));
+    tab.findChild<QTabWidget*>(QStringLiteral("tbsSimGraphs"))->setCurrentIndex(1);
+    tab.findChild<QTabWidget*>(QStringLiteral("tbsVPGraphs"))->setCurrentIndex(6);
+    EXPECT_EQ(tab.chartInView()->objectName(), QStringLiteral("chtSystemHitRatio_1"));
+}
+
+}  // namespace
