@@ -1,6 +1,34 @@
 #include <QApplication>
+#include <QIcon>
+#include <QLocale>
+
+#include "shell/app_shell.h"
+#include "shell/dialog_service.h"
+#include "shell/quit_program.h"
+#include "shell/tray_icon.h"
+#include "statfile/loader.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("Virelda for DB2"));
+    QApplication::setApplicationVersion(QStringLiteral("8.31"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.virelda.Virelda"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/virelda.png")));
+    // Every way out goes through QuitProgram; a window closing never ends
+    // the event loop by itself.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    virelda::ProgramState program;
+    const QString mark = QLocale::system().decimalPoint();
+    program.decimalMark = mark.size() == 1 && mark.front().unicode() < 0x80
+                              ? static_cast<char>(mark.front().unicode())
+                              : '.';
+    DialogService dialogs;
+    SystemTrayBackend trayBackend;
+    TrayIcon tray(trayBackend);
+    ToolStarter tools;
+    ProgramQuitter quitter(tray);
+    AppShell shell(program, dialogs, tray, tools, quitter);
+    shell.start();
+    return QApplication::exec();
 }

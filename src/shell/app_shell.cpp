@@ -1,0 +1,115 @@
+#include "shell/app_shell.h"
+
+#include <QApplication>
+#include <QMenu>
+
+#include "analysis/ui/frm_stat_analysis.h"
+#include "shell/frm_about.h"
+#include "shell/frm_title.h"
+#include "shell/quit_program.h"
+#include "shell/tray_icon.h"
+#include "statfile/loader.h"
+#include "statfile/ui/frm_select_files.h"
+
+AppShell::AppShell(virelda::ProgramState& program, DialogService& dialogs, TrayIcon& tray,
+                   ToolStarter& tools, ProgramQuitter& quitter, Options options)
+    : m_program(program),
+      m_dialogs(dialogs),
+      m_tray(tray),
+      m_tools(tools),
+      m_quitter(quitter),
+      m_options(options),
+      m_analysis(new FrmStatAnalysis(program, dialogs)),
+      m_menu(CreateUtilitiesMenu(
+          tools, options.platform,
+          {[this] { showAbout(); }, [this] { restore(); }, [this] { QuitProgram(); }})) {
+    connect(m_analysis, &FrmStatAnalysis::backRequested, this, &AppShell::back);
+    connect(m_analysis, &FrmStatAnalysis::finishRequested, this, &AppShell::finish);
+    // No window remains once the analysis window is closed, so the program
+    // ends, and its icon goes with it.
+    connect(m_analysis, &FrmStatAnalysis::closedByUser, this, &AppShell::QuitProgram);
+    m_tray.setContextMenu(m_menu);
+}
+
+AppShell::~AppShell() {
+    m_tray.setContextMenu(nullptr);
+    delete m_menu;
+    delete m_analysis;
+}
+
+void AppShell::QuitProgram() {
+    m_quitter.QuitProgram();
+}
+
+void AppShell::start() {
+    m_tray.RemoveTrayIcon();
+    QCoreApplication::processEvents();
+    m_tray.AddTrayIcon(QStringLiteral("Virelda is Running"), m_analysis);
+    QCoreApplication::processEvents();
+    {
+        FrmTitle title(m_options.titleDurationMs);
+        m_modal = &title;
+        title.exec();
+        m_modal = nullptr;
+    }
+    if (m_quitter.quitCalled()) return;
+    m_program.QuitRequested = false;
+    m_program.loader.StatFilePath.clear();
+    if (!runSelectionStep()) return;
+    showAnalysis();
+}
+
+bool AppShell::runSelectionStep() {
+    {
+        FrmSelectFiles selection(m_program, m_dialogs, [this] { QuitProgram(); });
+        m_modal = &selection;
+        selection.exec();
+        m_modal = nullptr;
+    }
+    if (m_quitter.quitCalled()) return false;
+    if (m_program.QuitRequested) {
+        QuitProgram();
+        return false;
+    }
+    return true;
+}
+
+void AppShell::showAnalysis() {
+    m_analysis->show();
+    m_analysis->raise();
+    m_analysis->activateWindow();
+    m_analysis->activate();
+}
+
+void AppShell::back() {
+    if (m_modal) return;
+    m_program.QuitRequested = false;
+    m_analysis->hide();
+    if (!runSelectionStep()) return;
+    showAnalysis();
+}
+
+void AppShell::finish() {
+    m_tray.RemoveTrayIcon();
+    m_program.QuitRequested = true;
+    QuitProgram();
+}
+
+QWidget* AppShell::currentWindow() const {
+    if (m_modal) return m_modal.data();
+    return m_analysis;
+}
+
+void AppShell::restore() {
+    QWidget* window = currentWindow();
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void AppShell::showAbout() {
+    QWidget* current = currentWindow();
+    FrmAbout about(current->isVisible() ? current : nullptr);
+    about.exec();
+}

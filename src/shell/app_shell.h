@@ -1,0 +1,74 @@
+// Start-up and navigation: the title window, the selection steps, the
+// analysis window, the notification-area icon with its utilities menu, and
+// the ways out.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include "shell/utilities_menu.h"
+
+namespace virelda {
+struct ProgramState;
+}
+class DialogService;
+class FrmStatAnalysis;
+class ProgramQuitter;
+class QMenu;
+class QWidget;
+class TrayIcon;
+
+class AppShell final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AppShell)
+
+  public:
+    struct Options {
+        int titleDurationMs = 2000;  // shortened by tests only
+        DesktopPlatform platform = CurrentPlatform();
+    };
+
+    AppShell(virelda::ProgramState& program, DialogService& dialogs, TrayIcon& tray,
+             ToolStarter& tools, ProgramQuitter& quitter, Options options);
+    AppShell(virelda::ProgramState& program, DialogService& dialogs, TrayIcon& tray,
+             ToolStarter& tools, ProgramQuitter& quitter)
+        : AppShell(program, dialogs, tray, tools, quitter, Options()) {}
+    ~AppShell() override;
+
+    // The start-up sequence: icon, title window, the first selection step,
+    // then the analysis window shown and activated. Returns when the analysis
+    // window is up (or at once after a quit).
+    void start();
+
+    FrmStatAnalysis* analysisWindow() const { return m_analysis; }
+    QMenu* utilitiesMenu() const { return m_menu; }
+    // The window the user is working in: the modal step's window while one
+    // is open, else the analysis window.
+    QWidget* currentWindow() const;
+
+    // "< &Back": a fresh selection step, then the analysis window again.
+    void back();
+    // "&Finish".
+    void finish();
+    // "Restore" of the utilities menu: brings the current window forward
+    // without running the activation again.
+    void restore();
+    // "&About" of the utilities menu.
+    void showAbout();
+
+  private:
+    void QuitProgram();
+    // Shows a new selection window modally; false when the program is ending.
+    bool runSelectionStep();
+    void showAnalysis();
+
+    virelda::ProgramState& m_program;
+    DialogService& m_dialogs;
+    TrayIcon& m_tray;
+    ToolStarter& m_tools;
+    ProgramQuitter& m_quitter;
+    Options m_options;
+    FrmStatAnalysis* m_analysis;
+    QMenu* m_menu;
+    QPointer<QWidget> m_modal;
+};

@@ -1,0 +1,182 @@
+#include "statfile/ui/frm_select_files.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <exception>
+
+#include "shell/design_layout.h"
+#include "shell/dialog_service.h"
+#include "shell/status_indicators.h"
+#include "statfile/loader.h"
+#include "statfile/ui/window_loader_sink.h"
+
+namespace {
+
+QPushButton* makeButton(QWidget* parent, const char* name, const char* caption) {
+    auto* button = new QPushButton(QLatin1String(caption), parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+// Only blanks, as the path label and the loader trim them.
+QString trimBlanks(const QString& text) {
+    qsizetype b = 0, e = text.size();
+    while (b < e && text.at(b) == QLatin1Char(' ')) ++b;
+    while (e > b && text.at(e - 1) == QLatin1Char(' ')) --e;
+    return text.mid(b, e - b);
+}
+
+}  // namespace
+
+FrmSelectFiles::FrmSelectFiles(virelda::ProgramState& program, DialogService& dialogs,
+                               std::function<void()> quitProgram, QWidget* parent)
+    : QDialog(parent),
+      m_program(program),
+      m_dialogs(dialogs),
+      m_quitProgram(std::move(quitProgram)),
+      m_imgLst{QPixmap(QStringLiteral(":/pictures/stat_none.png")),
+               QPixmap(QStringLiteral(":/pictures/stat_chosen.png"))} {
+    virelda::InitFieldLayouts(m_program.layouts);
+
+    setObjectName(QStringLiteral("frmSelectFiles"));
+    setWindowTitle(QStringLiteral("Virelda for DB2"));
+    // No control box: neither a close button nor a system menu.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    const QSize design(8100, 3780);
+    resize(DesignLayout::pixels(design));
+
+    auto* frame = new QGroupBox(this);
+    frame->setObjectName(QStringLiteral("fraSelectFiles"));
+    auto* layout = new DesignLayout(design, this);
+    layout->addWidget(frame, QRect(30, 60, 8025, 2955));
+
+    auto* inner = new DesignLayout(QSize(8025, 2955), frame);
+    auto* info = new QLabel(QStringLiteral("Select Statistics File"), frame);
+    info->setObjectName(QStringLiteral("lblInfo_0"));
+    inner->addWidget(info, QRect(1470, 900, 0, 0), true);
+
+    m_open = makeButton(frame, "cmdSelectStatFile", "&Open");
+    inner->addWidget(m_open, QRect(240, 1170, 1065, 405));
+
+    m_statFile = new QLabel(frame);
+    m_statFile->setObjectName(QStringLiteral("lblStatFile"));
+    m_statFile->setFrameShape(QFrame::Box);
+    m_statFile->setLineWidth(1);
+    m_statFile->setAutoFillBackground(true);
+    QPalette white = m_statFile->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::WindowText, Qt::black);
+    m_statFile->setPalette(white);
+    m_statFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    inner->addWidget(m_statFile, QRect(1380, 1200, 5655, 375));
+
+    m_imgStat = new QLabel(frame);
+    m_imgStat->setObjectName(QStringLiteral("imgStat"));
+    m_imgStat->setPixmap(m_imgLst[0]);
+    m_imgStat->setAlignment(Qt::AlignCenter);
+    inner->addWidget(m_imgStat, QRect(7140, 1080, 480, 480));
+
+    m_reset = makeButton(frame, "cmdReset", "&Reset");
+    m_reset->setEnabled(false);
+    inner->addWidget(m_reset, QRect(2040, 2460, 984, 408));
+    m_next = makeButton(frame, "cmdNext", "&Next");
+    m_next->setEnabled(false);
+    inner->addWidget(m_next, QRect(3165, 2460, 984, 408));
+    m_quit = makeButton(frame, "cmdQuit", "&Cancel");
+    inner->addWidget(m_quit, QRect(4260, 2460, 1155, 405));
+
+    m_bar = new QProgressBar(this);
+    m_bar->setObjectName(QStringLiteral("pbFileRead"));
+    m_bar->setRange(0, 100);
+    m_bar->setValue(0);
+    m_bar->setTextVisible(false);
+    m_bar->hide();
+    layout->addWidget(m_bar, QRect(30, 3090, 8025, 255));
+
+    m_status = new QStatusBar(this);
+    m_status->setObjectName(QStringLiteral("sbStatus"));
+    m_status->setSizeGripEnabled(false);
+    m_status->addPermanentWidget(new CapsLockIndicator(m_status));
+    m_status->addPermanentWidget(new ClockLabel(m_status));
+    layout->addWidget(m_status, QRect(0, 3375, 8100, 405));
+
+    // "&Reset" is enabled with "&Next" but has no action of its own.
+    connect(m_open, &QPushButton::clicked, this, &FrmSelectFiles::chooseFile);
+    connect(m_next, &QPushButton::clicked, this, &FrmSelectFiles::next);
+    connect(m_quit, &QPushButton::clicked, this, [this] {
+        if (m_quitProgram) m_quitProgram();
+    });
+}
+
+FrmSelectFiles::~FrmSelectFiles() = default;
+
+QStringList FrmSelectFiles::fileFilters() {
+    return {QStringLiteral("All Files (*.*)"), QStringLiteral("Text Files (*.txt)"),
+            QStringLiteral("Stat Files (*.gbp)")};
+}
+
+QString FrmSelectFiles::preselectedFilter() {
+    return QStringLiteral("Stat Files (*.gbp)");
+}
+
+void FrmSelectFiles::closeEvent(QCloseEvent* event) {
+    event->ignore();
+}
+
+void FrmSelectFiles::setLoading(bool loading) {
+    // A second load, a "&Next" or a reset in the middle of a load would show
+    // or replace a half-read data set; "&Cancel" stays live.
+    m_loading = loading;
+    m_open->setEnabled(!loading);
+    if (loading) {
+        m_next->setEnabled(false);
+        m_reset->setEnabled(false);
+    }
+}
+
+void FrmSelectFiles::chooseFile() {
+    if (m_loading) return;
+    m_statFile->clear();
+    m_statFile->setToolTip(QString());
+    const QString chosen = m_dialogs.openFileName(this, fileFilters(), preselectedFilter());
+    if (chosen.isEmpty()) return;
+
+    const QString path = trimBlanks(chosen);
+    m_statFile->setText(path);
+    m_statFile->setToolTip(path);
+
+    setLoading(true);
+    try {
+        WindowLoaderSink sink(this, m_bar, m_dialogs);
+        const QByteArray encoded = QFile::encodeName(trimBlanks(m_statFile->text()));
+        virelda::OpenChosenFile(
+            m_program, sink,
+            std::string_view(encoded.constData(), static_cast<std::size_t>(encoded.size())));
+    } catch (const std::exception&) {
+        // Out of memory on a huge file: the step ends silently, as any
+        // failure of this handler does, and the window stays usable.
+        m_bar->hide();
+        setLoading(false);
+        return;
+    }
+    setLoading(false);
+
+    m_imgStat->setPixmap(m_imgLst[1]);
+    m_next->setEnabled(true);
+    m_reset->setEnabled(true);
+    m_next->setFocus();
+}
+
+void FrmSelectFiles::next() {
+    if (m_loading) return;
+    QCoreApplication::processEvents();
+    hide();
+    accept();
+}

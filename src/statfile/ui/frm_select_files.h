@@ -1,0 +1,59 @@
+// The file-selection window: the user picks the statistics file, watches it
+// load and goes on with "&Next" or ends the program with "&Cancel".
+#pragma once
+
+#include <QDialog>
+#include <QPixmap>
+#include <array>
+#include <functional>
+
+namespace virelda {
+struct ProgramState;
+}
+class DialogService;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QStatusBar;
+
+class FrmSelectFiles final : public QDialog {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FrmSelectFiles)
+
+  public:
+    // `quitProgram` ends the program ("&Cancel").
+    FrmSelectFiles(virelda::ProgramState& program, DialogService& dialogs,
+                   std::function<void()> quitProgram, QWidget* parent = nullptr);
+    ~FrmSelectFiles() override;
+
+    static QStringList fileFilters();
+    static QString preselectedFilter();
+
+    bool loading() const { return m_loading; }
+
+  public slots:
+    // Escape does nothing: the window is left by "&Next" or "&Cancel" only.
+    void reject() override {}
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void chooseFile();
+    void next();
+    void setLoading(bool loading);
+
+    virelda::ProgramState& m_program;
+    DialogService& m_dialogs;
+    std::function<void()> m_quitProgram;
+    std::array<QPixmap, 2> m_imgLst;
+    QLabel* m_statFile;
+    QLabel* m_imgStat;
+    QPushButton* m_open;
+    QPushButton* m_reset;
+    QPushButton* m_next;
+    QPushButton* m_quit;
+    QProgressBar* m_bar;
+    QStatusBar* m_status;
+    bool m_loading = false;
+};

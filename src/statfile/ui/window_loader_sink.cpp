@@ -1,0 +1,45 @@
+#include "statfile/ui/window_loader_sink.h"
+
+#include <QCoreApplication>
+#include <QProgressBar>
+
+#include "shell/dialog_service.h"
+
+WindowLoaderSink::WindowLoaderSink(QWidget* window, QProgressBar* bar, DialogService& dialogs,
+                                   int intervalMs)
+    : m_window(window), m_bar(bar), m_dialogs(dialogs), m_intervalMs(intervalMs) {}
+
+void WindowLoaderSink::setProgressVisible(bool visible) {
+    m_bar->setVisible(visible);
+}
+
+void WindowLoaderSink::setProgress(int percent) {
+    m_bar->setValue(percent);
+}
+
+void WindowLoaderSink::showBox(std::string_view title, std::string_view text,
+                               virelda::BoxIcon icon) {
+    QMessageBox::Icon boxIcon = QMessageBox::Information;
+    switch (icon) {
+        case virelda::BoxIcon::Information:
+            boxIcon = QMessageBox::Information;
+            break;
+        case virelda::BoxIcon::Warning:
+            boxIcon = QMessageBox::Warning;
+            break;
+        case virelda::BoxIcon::Question:
+            boxIcon = QMessageBox::Question;
+            break;
+    }
+    // A byte of the file is a character: the texts are shown as Latin-1.
+    m_dialogs.message(
+        m_window, boxIcon, QString::fromLatin1(title.data(), static_cast<qsizetype>(title.size())),
+        QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())), QMessageBox::Ok);
+}
+
+void WindowLoaderSink::processPending() {
+    if (m_sinceLastPass.isValid() && m_sinceLastPass.elapsed() < m_intervalMs) return;
+    ++m_passes;
+    QCoreApplication::processEvents();
+    m_sinceLastPass.start();
+}

@@ -1,0 +1,36 @@
+// The selection window's side of a load: the progress bar, the message boxes
+// and the throttled passes of pending window messages.
+#pragma once
+
+#include <QElapsedTimer>
+
+#include "statfile/loader.h"
+
+class DialogService;
+class QProgressBar;
+class QWidget;
+
+class WindowLoaderSink final : public virelda::LoaderSink {
+  public:
+    static constexpr int DefaultIntervalMs = 20;
+
+    WindowLoaderSink(QWidget* window, QProgressBar* bar, DialogService& dialogs,
+                     int intervalMs = DefaultIntervalMs);
+
+    void setProgressVisible(bool visible) override;
+    void setProgress(int percent) override;
+    void showBox(std::string_view title, std::string_view text, virelda::BoxIcon icon) override;
+    // Runs pending window messages at most once per interval: the first call
+    // always runs them, later ones only when the interval has passed.
+    void processPending() override;
+
+    int passes() const { return m_passes; }
+
+  private:
+    QWidget* m_window;
+    QProgressBar* m_bar;
+    DialogService& m_dialogs;
+    int m_intervalMs;
+    QElapsedTimer m_sinceLastPass;
+    int m_passes = 0;
+};

@@ -1,0 +1,341 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "shell/status_indicators.h"
+#include "statfile/loader.h"
+#include "statfile/ui/frm_select_files.h"
+#include "statfile/ui/window_loader_sink.h"
+#include "test_shell_fakes.h"
+
+namespace {
+
+class SelectFilesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        window = std::make_unique<FrmSelectFiles>(program, dialogs, [this] { ++quits; });
+        window->show();
+    }
+
+    QString writeFile(const char* name, const QByteArray& bytes) {
+        const QString path = dir.filePath(QLatin1String(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    // Answers the open dialog with `path` and presses "&Open".
+    void open(const QString& path) {
+        dialogs.answers.push_back(path);
+        click(window.get(), "cmdSelectStatFile");
+    }
+
+    template <typename T = QWidget>
+    T* get(const char* name) {
+        T* w = child<T>(window.get(), name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+
+    bool showsChosenPicture() {
+        return get<QLabel>("imgStat")->pixmap().toImage() ==
+               QPixmap(QStringLiteral(":/pictures/stat_chosen.png")).toImage();
+    }
+
+    QTemporaryDir dir;
+    virelda::ProgramState program;
+    RecordingDialogs dialogs;
+    int quits = 0;
+    std::unique_ptr<FrmSelectFiles> window;
+};
+
+TEST_F(SelectFilesTest, StartsWithEveryControlInItsInitialState) {
+    EXPECT_EQ(window->objectName(), QStringLiteral("frmSelectFiles"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Virelda for DB2"));
+    EXPECT_EQ(window->size(), QSize(540, 252));
+    const Qt::WindowFlags flags = window->windowFlags();
+    EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowSystemMenuHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+
+    EXPECT_NE(get<QGroupBox>("fraSelectFiles"), nullptr);
+    EXPECT_EQ(get<QLabel>("lblInfo_0")->text(), QStringLiteral("Select Statistics File"));
+    EXPECT_TRUE(get<QLabel>("lblStatFile")->text().isEmpty());
+    EXPECT_FALSE(get<QLabel>("imgStat")->pixmap().isNull());
+    EXPECT_FALSE(showsChosenPicture());
+    struct Button {
+        const char* name;
+        const char* caption;
+        bool enabled;
+    };
+    for (const Button& b :
+         {Button{"cmdSelectStatFile", "&Open", true}, Button{"cmdReset", "&Reset", false},
+          Button{"cmdNext", "&Next", false}, Button{"cmdQuit", "&Cancel", true}}) {
+        auto* button = get<QPushButton>(b.name);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), QLatin1String(b.caption)) << b.name;
+        EXPECT_EQ(button->isEnabled(), b.enabled) << b.name;
+    }
+    auto* bar = get<QProgressBar>("pbFileRead");
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(bar->minimum(), 0);
+    EXPECT_EQ(bar->maximum(), 100);
+    auto* status = get<QStatusBar>("sbStatus");
+    EXPECT_NE(status->findChild<CapsLockIndicator*>(), nullptr);
+    EXPECT_NE(status->findChild<ClockLabel*>(), nullptr);
+    EXPECT_FALSE(status->findChild<ClockLabel*>()->text().isEmpty());
+    // The frame's controls keep their design places relative to each other.
+    EXPECT_LT(get("cmdSelectStatFile")->x(), get("lblStatFile")->x());
+    EXPECT_LT(get("lblStatFile")->geometry().right(), get("imgStat")->x());
+    EXPECT_LT(get("cmdReset")->x(), get("cmdNext")->x());
+    EXPECT_LT(get("cmdNext")->x(), get("cmdQuit")->x());
+}
+
+TEST_F(SelectFilesTest, TitleBarAndEscapeDoNotCloseTheWindow) {
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(quits, 0);
+}
+
+TEST_F(SelectFilesTest, OpenDialogOffersTheThreeFiltersWithStatFilesChosen) {
+    click(window.get(), "cmdSelectStatFile");
+    EXPECT_EQ(dialogs.openCalls, 1);
+    EXPECT_EQ(dialogs.openFilters,
+              (QStringList{QStringLiteral("All Files (*.*)"), QStringLiteral("Text Files (*.txt)"),
+                           QStringLiteral("Stat Files (*.gbp)")}));
+    EXPECT_EQ(dialogs.openSelected, QStringLiteral("Stat Files (*.gbp)"));
+}
+
+struct BoxCase {
+    const char* name;
+    QByteArray content;  // empty with `missing`: no file at all
+    bool missing;
+    // Expected boxes as "title|icon"; the last one's text is checked too.
+    QStringList boxes;
+    QString lastText;
+    int barValue;
+    std::int32_t bpoCount;
+};
+
+QString describe(const RecordedBox& box) {
+    return box.title + (box.icon == QMessageBox::Warning ? QStringLiteral("|warning")
+                                                         : QStringLiteral("|information"));
+}
+
+TEST_F(SelectFilesTest, EachKindOfFileShowsItsBoxesAndEnablesNext) {
+    const QString bpo = QStringLiteral("*BPOOBJECT.ONE      I");
+    const BoxCase cases[] = {
+        {"first line without ENV",
+         "HEADER\r\n" + bpo.toLatin1() + "\r\n",
+         false,
+         {QStringLiteral("File IO|warning")},
+         QStringLiteral("Incorrect File Format, Use A Flat File"),
+         0,
+         0},
+        {"first line marked *chd", "ENV *chd\r\n" + bpo.toLatin1() + "\r\n", false, {}, {}, 0, 0},
+        {"a record field that fails",
+         "ENV\r\n" + bpo.toLatin1() + "\r\n*BPCX\r\n",
+         false,
+         {QStringLiteral("Read GBP BPC Information|warning")},
+         {},
+         100,
+         1},
+    };
+    for (const BoxCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.boxes.clear();
+        open(writeFile(c.name, c.content));
+        QStringList seen;
+        for (const RecordedBox& box : std::as_const(dialogs.boxes)) {
+            seen.append(describe(box));
+            EXPECT_EQ(box.parent, window.get());
+        }
+        EXPECT_EQ(seen, c.boxes);
+        if (!c.lastText.isEmpty() && !dialogs.boxes.isEmpty()) {
+            EXPECT_EQ(dialogs.boxes.constLast().text, c.lastText);
+        }
+        EXPECT_EQ(program.data.BpoCount(), c.bpoCount);
+        EXPECT_EQ(get<QProgressBar>("pbFileRead")->value(), c.barValue);
+        EXPECT_FALSE(get<QProgressBar>("pbFileRead")->isVisible());
+        EXPECT_TRUE(get<QPushButton>("cmdNext")->isEnabled());
+        EXPECT_TRUE(get<QPushButton>("cmdReset")->isEnabled());
+        EXPECT_TRUE(get<QPushButton>("cmdSelectStatFile")->isEnabled());
+        EXPECT_TRUE(showsChosenPicture());
+    }
+}
+
+TEST_F(SelectFilesTest, MissingFileReportsTheLoaderFailuresThenTheFormatWarning) {
+    const QString path = dir.filePath(QStringLiteral("no such file.gbp"));
+    open(QStringLiteral("  ") + path + QStringLiteral(" "));
+    EXPECT_EQ(get<QLabel>("lblStatFile")->text(), path);
+    EXPECT_EQ(program.loader.StatFilePath, QFile::encodeName(path).toStdString());
+    ASSERT_GE(dialogs.boxes.size(), 2);
+    const RecordedBox last = dialogs.boxes.takeLast();
+    EXPECT_EQ(describe(last), QStringLiteral("File IO|warning"));
+    for (const RecordedBox& box : std::as_const(dialogs.boxes)) {
+        EXPECT_EQ(describe(box), QStringLiteral("Read GBP File|information"));
+        EXPECT_FALSE(box.text.isEmpty());
+    }
+    EXPECT_TRUE(get<QPushButton>("cmdNext")->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), get("cmdNext"));
+}
+
+TEST_F(SelectFilesTest, CancelledDialogEmptiesThePathAndKeepsTheLoadedFile) {
+    const QString path = writeFile("good.gbp", "ENV\r\n*BPOOBJECT.ONE      I\r\n");
+    open(path);
+    ASSERT_EQ(program.data.BpoCount(), 1);
+    ASSERT_EQ(get<QLabel>("lblStatFile")->text(), path);
+
+    dialogs.answers.push_back(QString());
+    click(window.get(), "cmdSelectStatFile");
+    EXPECT_EQ(dialogs.openCalls, 2);
+    EXPECT_TRUE(get<QLabel>("lblStatFile")->text().isEmpty());
+    EXPECT_EQ(program.data.BpoCount(), 1);
+    EXPECT_TRUE(get<QPushButton>("cmdNext")->isEnabled());
+
+    // A cancel in a fresh window leaves "&Next" disabled.
+    FrmSelectFiles fresh(program, dialogs, [] {});
+    fresh.show();
+    dialogs.answers.push_back(QString());
+    click(&fresh, "cmdSelectStatFile");
+    EXPECT_FALSE(child<QPushButton>(&fresh, "cmdNext")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(&fresh, "cmdReset")->isEnabled());
+}
+
+TEST_F(SelectFilesTest, DuringALoadOnlyCancelIsLiveAndItQuits) {
+    // The failing *BPC field raises a box in the middle of the load: the
+    // moment to look at the buttons and press "&Cancel".
+    const QString path = writeFile("mid.gbp", "ENV\r\n*BPCX\r\n*BPOOBJECT.ONE      I\r\n");
+    struct Seen {
+        bool open, next, reset, cancel, bar, loading;
+    } seen{};
+    int boxes = 0;
+    struct Hook final : DialogService {
+        Hook(FrmSelectFiles*& w, Seen& s, int& n) : window(w), seen(s), count(n) {}
+        QMessageBox::StandardButton message(QWidget*, QMessageBox::Icon, const QString&,
+                                            const QString&, QMessageBox::StandardButtons,
+                                            QMessageBox::StandardButton) override {
+            ++count;
+            seen = {child<QPushButton>(window, "cmdSelectStatFile")->isEnabled(),
+                    child<QPushButton>(window, "cmdNext")->isEnabled(),
+                    child<QPushButton>(window, "cmdReset")->isEnabled(),
+                    child<QPushButton>(window, "cmdQuit")->isEnabled(),
+                    child<QProgressBar>(window, "pbFileRead")->isVisible(),
+                    window->loading()};
+            click(window, "cmdQuit");
+            return QMessageBox::Ok;
+        }
+        QString openFileName(QWidget*, const QStringList&, const QString&) override {
+            return std::exchange(path, QString());
+        }
+        FrmSelectFiles*& window;
+        Seen& seen;
+        int& count;
+        QString path;
+    };
+    FrmSelectFiles* target = nullptr;
+    Hook hook(target, seen, boxes);
+    hook.path = path;
+    FrmSelectFiles loading(program, hook, [this] { ++quits; });
+    target = &loading;
+    loading.show();
+    // Give it an earlier file, so "&Next" and "&Reset" start enabled.
+    hook.path = writeFile("first.gbp", "ENV\r\n");
+    click(&loading, "cmdSelectStatFile");
+    ASSERT_TRUE(child<QPushButton>(&loading, "cmdNext")->isEnabled());
+
+    hook.path = path;
+    click(&loading, "cmdSelectStatFile");
+    ASSERT_EQ(boxes, 1);
+    EXPECT_FALSE(seen.open);
+    EXPECT_FALSE(seen.next);
+    EXPECT_FALSE(seen.reset);
+    EXPECT_TRUE(seen.cancel);
+    EXPECT_TRUE(seen.bar);
+    EXPECT_TRUE(seen.loading);
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(loading.loading());
+    EXPECT_TRUE(child<QPushButton>(&loading, "cmdSelectStatFile")->isEnabled());
+}
+
+TEST_F(SelectFilesTest, NextClosesTheWindowAcceptedAndCancelQuits) {
+    open(writeFile("good.gbp", "ENV\r\n"));
+    click(window.get(), "cmdQuit");
+    EXPECT_EQ(quits, 1);
+    click(window.get(), "cmdNext");
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->result(), QDialog::Accepted);
+}
+
+TEST(WindowLoaderSinkTest, RunsPendingMessagesAtMostOncePerInterval) {
+    QProgressBar bar;
+    RecordingDialogs dialogs;
+    WindowLoaderSink sink(nullptr, &bar, dialogs, 1000);
+    int ran = 0;
+    QTimer::singleShot(0, [&ran] { ++ran; });
+    for (int i = 0; i < 1000; ++i) sink.processPending();
+    EXPECT_EQ(sink.passes(), 1);
+    EXPECT_EQ(ran, 1);
+
+    WindowLoaderSink quick(nullptr, &bar, dialogs, 5);
+    quick.processPending();
+    QTest::qWait(10);
+    quick.processPending();
+    EXPECT_EQ(quick.passes(), 2);
+}
+
+TEST(WindowLoaderSinkTest, ShowsBoxesAsLatin1WithTheirIcon) {
+    QProgressBar bar;
+    RecordingDialogs dialogs;
+    QWidget parent;
+    WindowLoaderSink sink(&parent, &bar, dialogs);
+    sink.showBox("Read GBP BPS Information", "caf\xe9\t", virelda::BoxIcon::Warning);
+    sink.showBox("Read GBP File", "No such file", virelda::BoxIcon::Information);
+    ASSERT_EQ(dialogs.boxes.size(), 2);
+    EXPECT_EQ(dialogs.boxes[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(dialogs.boxes[0].text, QStringLiteral("caf\u00e9\t"));
+    EXPECT_EQ(dialogs.boxes[0].parent, &parent);
+    EXPECT_EQ(dialogs.boxes[1].icon, QMessageBox::Information);
+    sink.setProgressVisible(true);
+    sink.setProgress(42);
+    EXPECT_FALSE(bar.isHidden());
+    EXPECT_EQ(bar.value(), 42);
+}
+
+TEST(CapsLockIndicatorTest, ShowsCapsAndFollowsTypedKeysWhereTheStateCannotBeAsked) {
+    QWidget window;
+    CapsLockIndicator caps(&window);
+    window.show();
+    caps.setCapsLock(true);
+    EXPECT_EQ(caps.text(), QStringLiteral("CAPS"));
+    caps.setCapsLock(false);
+    EXPECT_TRUE(caps.text().isEmpty());
+    if (QueryCapsLock()) GTEST_SKIP() << "the window system reports the state itself";
+
+    QTest::keyClick(&window, Qt::Key_A, Qt::NoModifier);  // types "a": off
+    EXPECT_FALSE(caps.capsLock());
+    QKeyEvent upper(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("A"));
+    QApplication::sendEvent(&window, &upper);
+    EXPECT_TRUE(caps.capsLock());
+    QKeyEvent shifted(QEvent::KeyPress, Qt::Key_A, Qt::ShiftModifier, QStringLiteral("a"));
+    QApplication::sendEvent(&window, &shifted);
+    EXPECT_TRUE(caps.capsLock());
+    QKeyEvent lower(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(&window, &lower);
+    EXPECT_FALSE(caps.capsLock());
+}
+
+}  // namespace
