@@ -250,6 +250,9 @@ FrmStatAnalysis::FrmStatAnalysis(virelda::ProgramState& program, DialogService& 
 }
 
 FrmStatAnalysis::~FrmStatAnalysis() {
+    // The views and their models refer to the grids held by m_impl.
+    delete takeCentralWidget();
+    for (TextGridModel* model : m_impl->models) delete model;
     delete m_impl;
 }
 
