@@ -5,10 +5,12 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "analysis/grid_export.h"
 #include "analysis/text_grid.h"
 #include "statfile/dataset.h"
 
@@ -38,6 +40,28 @@ struct AnalysisGrids {
     TextGrid grdIncludeObjectsInfo{2};
     TextGrid grdExcludeObjectsInfo{2};
 };
+
+// The tabs of tbsStats, from 0.
+enum StatsTab : int {
+    TabReportInfo = 0,
+    TabPoolSim,
+    TabSimSizes,
+    TabObjectAnalysis,
+    TabChangedObjects,
+    TabIncludedObjects,
+    TabExcludedObjects,
+    TabSimGraphs,
+};
+
+// The grid "&Create File" writes and the title its boxes name.
+struct ExportTarget {
+    TextGrid AnalysisGrids::*grid = nullptr;
+    std::string_view title;
+};
+// From the selected tab of tbsStats, of tbsObject (0 "GBP Data", 1 "VP Data")
+// and of that one's pool tab set (0 objects, 1 partitions). None on the
+// graphs tab, where there is nothing to export.
+std::optional<ExportTarget> ExportTargetFor(int statsTab, int objectTab, int poolTab);
 
 // lblData(0..11) and the window caption.
 struct PanelValues {
@@ -81,12 +105,20 @@ struct GridSortOrder {
 
 // A release on `grid`. When `headerRelease`, sorts by grid.currentCol, flips
 // the shared order, marks the header and makes row 1 current. Either way the
-// current row is then the one to highlight.
+// current row is then the one to highlight. A key column outside the grid or
+// the header list flips the order and restores the headers, and sorts nothing.
 void SortGridColumn(TextGrid& grid, std::int16_t lastColumn, const HeaderTexts& headerTexts,
                     bool headerRelease, GridSortOrder& sortOrder, char decimalMark);
 
-// The export bytes: header line and data lines, cells joined by ", ", CR LF
-// after every line.
-void AppendGridExport(const TextGrid& grid, std::string& out);
+// The generic order on the data rows by one column, stable (rows with equal
+// keys keep their order in both directions):
+// - a cell whose text reads as a number (blanks around it ignored, the
+//   decimal mark given) compares by value; numbers come before texts when
+//   ascending, after them when descending;
+// - other texts compare byte by byte with blanks around them ignored and
+//   without regard to letter case (ASCII and Latin-1 letters), so "abc" and
+//   "ABC " are equal keys; "1,000" or "5%" are texts;
+// - empty or all-blank cells come last in either direction.
+void SortDataRows(TextGrid& grid, int keyColumn, bool ascending, char decimalMark);
 
 }  // namespace virelda

@@ -1,91 +1,146 @@
 #include "analysis/text_grid.h"
 
-#include <utility>
+#include <algorithm>
+#include <functional>
+#include <limits>
 
 namespace virelda {
 
 namespace {
+
 std::uint32_t pack(std::optional<Rgb> c) {
     if (!c) return 0;
     return 0x01000000u | (std::uint32_t{c->r} << 16) | (std::uint32_t{c->g} << 8) | c->b;
 }
+
+// Below this much dead text a rewrite of the arena is not worth it.
+constexpr std::size_t kCompactFloor = 1 << 20;
+
 }  // namespace
 
 TextGrid::TextGrid(int columns)
-    : m_cols(columns),
-      m_cells(static_cast<std::size_t>(2 * columns)),
-      m_colours(static_cast<std::size_t>(2 * columns), 0),
-      m_formats(static_cast<std::size_t>(columns)) {}
+    : m_cols(std::max(columns, 1)),
+      m_cells(static_cast<std::size_t>(2 * m_cols)),
+      m_formats(static_cast<std::size_t>(m_cols)) {}
 
 std::string_view TextGrid::text(int row, int col) const {
-    if (row < 0 || row >= m_rows || col < 0 || col >= m_cols) return {};
-    return m_cells[static_cast<std::size_t>(row * m_cols + col)];
+    if (!inRange(row, col)) return {};
+    const Cell& cell = m_cells[index(row, col)];
+    return {m_arena.data() + cell.offset, cell.length};
 }
 
 void TextGrid::setText(int row, int col, std::string_view text) {
-    if (row < 0 || row >= m_rows || col < 0 || col >= m_cols) return;
-    m_cells[static_cast<std::size_t>(row * m_cols + col)].assign(text);
+    if (!inRange(row, col)) return;
+    Cell& cell = m_cells[index(row, col)];
+    // A text too long for a cell reference is cut; no cell text comes near it.
+    if (text.size() > std::numeric_limits<std::uint32_t>::max())
+        text = text.substr(0, std::numeric_limits<std::uint32_t>::max());
+    const auto length = static_cast<std::uint32_t>(text.size());
+    if (length <= cell.length) {
+        // Fits where the old text was. memmove semantics: the new text may be
+        // a piece of the old one.
+        if (length > 0) m_arena.replace(cell.offset, length, text.data(), length);
+        m_garbage += cell.length - length;
+        cell.length = length;
+        return;
+    }
+    // The text may point into this arena, which the append can move.
+    const char* base = m_arena.data();
+    const bool inside =
+        std::greater_equal<const char*>()(text.data(), base) &&
+        std::less<const char*>()(text.data(), base + static_cast<std::ptrdiff_t>(m_arena.size()));
+    const std::size_t offset = m_arena.size();
+    if (inside) {
+        const std::size_t from = static_cast<std::size_t>(text.data() - base);
+        m_arena.append(m_arena, from, length);
+    } else {
+        m_arena.append(text.data(), length);
+    }
+    m_garbage += cell.length;
+    cell.offset = offset;
+    cell.length = length;
+    if (m_garbage > kCompactFloor && m_garbage > m_arena.size() / 2) compact();
 }
 
 std::optional<Rgb> TextGrid::backColour(int row, int col) const {
-    if (row < 0 || row >= m_rows || col < 0 || col >= m_cols) return std::nullopt;
-    const std::uint32_t v = m_colours[static_cast<std::size_t>(row * m_cols + col)];
+    if (!inRange(row, col)) return std::nullopt;
+    const std::uint32_t v = m_cells[index(row, col)].colour;
     if (v == 0) return std::nullopt;
     return Rgb{static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
                static_cast<std::uint8_t>(v)};
 }
 
 void TextGrid::setBackColour(int row, int col, std::optional<Rgb> colour) {
-    if (row < 0 || row >= m_rows || col < 0 || col >= m_cols) return;
-    m_colours[static_cast<std::size_t>(row * m_cols + col)] = pack(colour);
+    if (!inRange(row, col)) return;
+    m_cells[index(row, col)].colour = pack(colour);
 }
 
 void TextGrid::setRowBackColour(int row, Rgb colour) {
-    for (int c = 0; c < m_cols; ++c) setBackColour(row, c, colour);
+    if (row < 0 || row >= m_rows) return;
+    const std::uint32_t packed = pack(colour);
+    for (int c = 0; c < m_cols; ++c) m_cells[index(row, c)].colour = packed;
 }
 
 void TextGrid::resetToOneEmptyRow() {
     m_rows = 2;
     m_cells.resize(static_cast<std::size_t>(2 * m_cols));
-    m_colours.resize(static_cast<std::size_t>(2 * m_cols));
+    for (int c = 0; c < m_cols; ++c) m_cells[index(1, c)] = Cell{};
+    m_cells.shrink_to_fit();
+    // Only the header texts are left: keep them and drop the rest.
+    std::string header;
     for (int c = 0; c < m_cols; ++c) {
-        m_cells[static_cast<std::size_t>(m_cols + c)].clear();
-        m_colours[static_cast<std::size_t>(m_cols + c)] = 0;
+        Cell& cell = m_cells[index(0, c)];
+        const std::size_t offset = header.size();
+        header.append(m_arena, cell.offset, cell.length);
+        cell.offset = offset;
     }
+    m_arena = std::move(header);
+    m_garbage = 0;
     if (currentRow >= m_rows) currentRow = 1;
 }
 
 int TextGrid::appendRow(std::string_view firstCell) {
     m_cells.resize(m_cells.size() + static_cast<std::size_t>(m_cols));
-    m_colours.resize(m_colours.size() + static_cast<std::size_t>(m_cols), 0);
     const int row = m_rows++;
     setText(row, 0, firstCell);
     return row;
 }
 
-void TextGrid::reserveRows(int rows) {
-    m_cells.reserve(static_cast<std::size_t>(rows * m_cols));
-    m_colours.reserve(static_cast<std::size_t>(rows * m_cols));
+void TextGrid::reserveRows(int rows, std::size_t textBytes) {
+    if (rows > 0)
+        m_cells.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(m_cols));
+    if (textBytes > 0) m_arena.reserve(m_arena.size() + textBytes);
 }
 
 void TextGrid::permuteDataRows(const std::vector<int>& order) {
-    const std::size_t cols = static_cast<std::size_t>(m_cols);
-    std::vector<std::string> cells(m_cells.size());
-    std::vector<std::uint32_t> colours(m_colours.size());
-    for (std::size_t c = 0; c < cols; ++c) {
-        cells[c] = std::move(m_cells[c]);
-        colours[c] = m_colours[c];
+    const int dataRows = m_rows - 1;
+    if (static_cast<int>(order.size()) != dataRows) return;
+    std::vector<bool> seen(order.size(), false);
+    for (const int from : order) {
+        if (from < 0 || from >= dataRows || seen[static_cast<std::size_t>(from)]) return;
+        seen[static_cast<std::size_t>(from)] = true;
     }
+    const auto cols = static_cast<std::size_t>(m_cols);
+    std::vector<Cell> cells(m_cells.size());
+    std::copy_n(m_cells.begin(), cols, cells.begin());
     for (std::size_t i = 0; i < order.size(); ++i) {
         const std::size_t from = (static_cast<std::size_t>(order[i]) + 1) * cols;
-        const std::size_t to = (i + 1) * cols;
-        for (std::size_t c = 0; c < cols; ++c) {
-            cells[to + c] = std::move(m_cells[from + c]);
-            colours[to + c] = m_colours[from + c];
-        }
+        std::copy_n(m_cells.begin() + static_cast<std::ptrdiff_t>(from), cols,
+                    cells.begin() + static_cast<std::ptrdiff_t>((i + 1) * cols));
     }
     m_cells = std::move(cells);
-    m_colours = std::move(colours);
+}
+
+void TextGrid::compact() {
+    std::string arena;
+    arena.reserve(m_arena.size() - m_garbage);
+    for (Cell& cell : m_cells) {
+        const std::size_t offset = arena.size();
+        arena.append(m_arena, cell.offset, cell.length);
+        cell.offset = offset;
+    }
+    m_arena = std::move(arena);
+    m_garbage = 0;
 }
 
 }  // namespace virelda

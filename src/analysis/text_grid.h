@@ -28,6 +28,9 @@ struct ColumnFormat {
     CellAlign align = CellAlign::Centre;
 };
 
+// Cell texts live in one byte arena per grid, so a grid of a million cells
+// costs a few allocations rather than one per cell, and reordering rows moves
+// small references instead of strings.
 class TextGrid {
   public:
     explicit TextGrid(int columns = 1);
@@ -36,7 +39,9 @@ class TextGrid {
     int rowCount() const { return m_rows; }
     int colCount() const { return m_cols; }
 
+    // Valid until the next change of this grid. Out of range: empty.
     std::string_view text(int row, int col) const;
+    // Out of range: ignored.
     void setText(int row, int col, std::string_view text);
     std::optional<Rgb> backColour(int row, int col) const;
     void setBackColour(int row, int col, std::optional<Rgb> colour);
@@ -46,23 +51,44 @@ class TextGrid {
     void resetToOneEmptyRow();
     // Appends a data row whose first cell holds `firstCell`; returns its index.
     int appendRow(std::string_view firstCell = {});
-    void reserveRows(int rows);
+    // Room for `rows` rows in all and `textBytes` bytes of cell text.
+    void reserveRows(int rows, std::size_t textBytes = 0);
 
-    ColumnFormat& column(int col) { return m_formats[col]; }
-    const ColumnFormat& column(int col) const { return m_formats[col]; }
+    ColumnFormat& column(int col) { return m_formats[static_cast<std::size_t>(col)]; }
+    const ColumnFormat& column(int col) const { return m_formats[static_cast<std::size_t>(col)]; }
 
     // Moves data rows so that data row i takes the old data row order[i]
-    // (0-based data-row indices; the header row stays).
+    // (0-based data-row indices; the header row stays). `order` must name
+    // every data row once; anything else leaves the grid as it is.
     void permuteDataRows(const std::vector<int>& order);
+
+    // Bytes of text in the arena, live or not (for the benchmarks).
+    std::size_t arenaBytes() const { return m_arena.size(); }
 
     int currentRow = 1;
     int currentCol = 0;
 
   private:
+    struct Cell {
+        std::uint64_t offset = 0;
+        std::uint32_t length = 0;
+        std::uint32_t colour = 0;  // 0: none; else 0x01RRGGBB
+    };
+
+    std::size_t index(int row, int col) const {
+        return static_cast<std::size_t>(row) * static_cast<std::size_t>(m_cols) +
+               static_cast<std::size_t>(col);
+    }
+    bool inRange(int row, int col) const {
+        return row >= 0 && row < m_rows && col >= 0 && col < m_cols;
+    }
+    void compact();
+
     int m_rows = 2;
     int m_cols = 1;
-    std::vector<std::string> m_cells;      // row-major, header row first
-    std::vector<std::uint32_t> m_colours;  // 0: none; else 0x01RRGGBB
+    std::vector<Cell> m_cells;  // row-major, header row first
+    std::string m_arena;
+    std::size_t m_garbage = 0;  // arena bytes no cell refers to any more
     std::vector<ColumnFormat> m_formats;
 };
 

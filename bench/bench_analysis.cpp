@@ -1,0 +1,111 @@
+// The analysis stages of the benchmark: the activation's grid fills, header
+// sorts of the largest object grid and its export, on one loaded file.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "analysis/analysis.h"
+#include "bench_stages.h"
+
+namespace bench {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+long dataRows(const virelda::TextGrid& grid) {
+    return grid.rowCount() - 1;
+}
+
+long allDataRows(const virelda::AnalysisGrids& g) {
+    long rows = 0;
+    for (const virelda::TextGrid* grid :
+         {&g.grdBPPInfo, &g.grdGroupPoolInfo, &g.grdDirSimsInfo, &g.grdGBPObject,
+          &g.grdGBPObjectPartition, &g.grdVPObject, &g.grdVPObjectPartition,
+          &g.grdCachedObjectsInfo, &g.grdIncludeObjectsInfo, &g.grdExcludeObjectsInfo}) {
+        rows += dataRows(*grid);
+    }
+    return rows;
+}
+
+// The window's listed grids are about this wide at the design size.
+constexpr int kListedGridWidthTwips = 11000;
+constexpr int kGetPagesColumn = 3;
+constexpr int kObjectNameColumn = 9;
+
+void sortBy(const char* what, virelda::TextGrid& grid, int column,
+            const virelda::HeaderTexts& headers, virelda::GridSortOrder& order, char mark) {
+    grid.currentCol = column;
+    const auto start = Clock::now();
+    virelda::SortGridColumn(grid, 9, headers, true, order, mark);
+    const double seconds = secondsSince(start);
+    std::printf("sort seconds=%.4f rows=%ld key=%s order=%s peak_rss_mb=%.1f\n", seconds,
+                dataRows(grid), what, order.OrderLetter.c_str(), peakRssMb());
+}
+
+bool exportToFile(const virelda::TextGrid& grid, const std::filesystem::path& target) {
+    std::FILE* file = std::fopen(target.c_str(), "wb");
+    if (!file) return false;
+    const bool written = virelda::WriteGridExport(grid, [file](std::string_view piece) {
+        return std::fwrite(piece.data(), 1, piece.size(), file) == piece.size();
+    });
+    return std::fclose(file) == 0 && written;
+}
+
+}  // namespace
+
+int runAnalysisStage(std::string_view stage, const std::string& path) {
+    if (stage != "activate" && stage != "sort" && stage != "export") {
+        std::fprintf(stderr, "unknown stage: %.*s\n", static_cast<int>(stage.size()), stage.data());
+        return 2;
+    }
+    virelda::ProgramState program;
+    loadQuietly(path, program);
+    const char mark = program.decimalMark;
+    const virelda::HeaderLists headers = virelda::makeHeaderLists();
+    virelda::AnalysisGrids grids;
+
+    const auto start = Clock::now();
+    virelda::FillAllGrids(grids, program.data, headers, kListedGridWidthTwips, mark);
+    const double fillSeconds = secondsSince(start);
+    if (stage == "activate") {
+        std::printf("activate seconds=%.4f rows=%ld peak_rss_mb=%.1f\n", fillSeconds,
+                    allDataRows(grids), peakRssMb());
+        return 0;
+    }
+
+    virelda::TextGrid& largest = grids.grdGBPObject.rowCount() >= grids.grdVPObject.rowCount()
+                                     ? grids.grdGBPObject
+                                     : grids.grdVPObject;
+    if (stage == "sort") {
+        virelda::GridSortOrder order;
+        sortBy("get_pages", largest, kGetPagesColumn, headers.ObjectHeaders, order, mark);
+        sortBy("object_name", largest, kObjectNameColumn, headers.ObjectHeaders, order, mark);
+        return 0;
+    }
+
+    std::error_code ec;
+    const std::filesystem::path target =
+        std::filesystem::temp_directory_path(ec) / "virelda-bench-export.txt";
+    const auto exportStart = Clock::now();
+    const bool ok = exportToFile(largest, target);
+    const double seconds = secondsSince(exportStart);
+    const auto bytes = std::filesystem::file_size(target, ec);
+    std::filesystem::remove(target, ec);
+    if (!ok) {
+        std::fprintf(stderr, "export failed: %s\n", target.c_str());
+        return 1;
+    }
+    std::printf("export seconds=%.4f rows=%ld bytes=%llu mb_per_s=%.0f peak_rss_mb=%.1f\n", seconds,
+                dataRows(largest), static_cast<unsigned long long>(bytes),
+                seconds > 0 ? static_cast<double>(bytes) / 1e6 / seconds : 0.0, peakRssMb());
+    return 0;
+}
+
+}  // namespace bench

@@ -1,0 +1,98 @@
+#include "analysis/grid_export.h"
+
+#include "analysis/analysis.h"
+
+namespace virelda {
+
+namespace {
+
+constexpr std::string_view kSeparator = ", ";
+constexpr std::string_view kLineEnd = "\r\n";
+
+void appendRow(const TextGrid& grid, int row, std::string& out) {
+    const int cols = grid.colCount();
+    for (int c = 0; c < cols; ++c) {
+        if (c > 0) out.append(kSeparator);
+        out.append(grid.text(row, c));
+    }
+    out.append(kLineEnd);
+}
+
+}  // namespace
+
+std::size_t GridExportSize(const TextGrid& grid) {
+    const int cols = grid.colCount();
+    std::size_t size = 0;
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        for (int c = 0; c < cols; ++c) size += grid.text(r, c).size();
+        size += static_cast<std::size_t>(cols - 1) * kSeparator.size() + kLineEnd.size();
+    }
+    return size;
+}
+
+void AppendGridExport(const TextGrid& grid, std::string& out) {
+    out.reserve(out.size() + GridExportSize(grid));
+    for (int r = 0; r < grid.rowCount(); ++r) appendRow(grid, r, out);
+}
+
+bool WriteGridExport(const TextGrid& grid, const std::function<bool(std::string_view)>& write,
+                     std::size_t chunkBytes) {
+    std::string chunk;
+    chunk.reserve(chunkBytes + 4096);
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        appendRow(grid, r, chunk);
+        if (chunk.size() >= chunkBytes) {
+            if (!write(chunk)) return false;
+            chunk.clear();
+        }
+    }
+    return chunk.empty() || write(chunk);
+}
+
+std::string ExportSavedText(std::string_view exportTitle, std::string_view path) {
+    std::string text(exportTitle);
+    text.append(" data saved to file :").append(path);
+    return text;
+}
+
+std::string ExportFailureTitle(std::string_view exportTitle, std::string_view path) {
+    std::string text("Writing ");
+    text.append(exportTitle).append(" Data to file :").append(path);
+    return text;
+}
+
+std::string OverwriteQuestionText(std::string_view path) {
+    std::string text(path);
+    text.append(" exists. Do you want to overwrite it?");
+    return text;
+}
+
+std::optional<ExportTarget> ExportTargetFor(int statsTab, int objectTab, int poolTab) {
+    switch (statsTab) {
+        case TabReportInfo:
+            return ExportTarget{&AnalysisGrids::grdBPPInfo, "BPP Info"};
+        case TabPoolSim:
+            return ExportTarget{&AnalysisGrids::grdGroupPoolInfo, "Group Pool Info"};
+        case TabSimSizes:
+            return ExportTarget{&AnalysisGrids::grdDirSimsInfo, "Simulation Size Info"};
+        case TabObjectAnalysis:
+            if (objectTab == 1) {
+                return poolTab == 1 ? ExportTarget{&AnalysisGrids::grdVPObjectPartition,
+                                                   "VP Object Partition Info"}
+                                    : ExportTarget{&AnalysisGrids::grdVPObject, "VP Objects Info"};
+            }
+            return poolTab == 1 ? ExportTarget{&AnalysisGrids::grdGBPObjectPartition,
+                                               "GBP Object Partition Info"}
+                                : ExportTarget{&AnalysisGrids::grdGBPObject, "GBP Objects Info"};
+        case TabChangedObjects:
+            return ExportTarget{&AnalysisGrids::grdCachedObjectsInfo, "Cached Objects Info"};
+        case TabIncludedObjects:
+            return ExportTarget{&AnalysisGrids::grdIncludeObjectsInfo, "Included Objects Info"};
+        case TabExcludedObjects:
+            return ExportTarget{&AnalysisGrids::grdExcludeObjectsInfo, "Excluded Info"};
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace virelda

@@ -1,0 +1,53 @@
+// Comparing cell texts "without regard to case": one byte is one character of
+// the Latin-1 code page, and its letters (ASCII and accented) fold to lower
+// case. Shared by the drill-down match and the column sort.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace virelda {
+
+inline constexpr std::array<unsigned char, 256> LowerCaseFold = [] {
+    std::array<unsigned char, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        const bool asciiUpper = c >= 'A' && c <= 'Z';
+        const bool latin1Upper = c >= 0xC0 && c <= 0xDE && c != 0xD7;  // 0xD7: multiplication sign
+        table[static_cast<std::size_t>(c)] =
+            static_cast<unsigned char>(asciiUpper || latin1Upper ? c + 0x20 : c);
+    }
+    return table;
+}();
+
+inline unsigned char foldCase(char c) {
+    return LowerCaseFold[static_cast<unsigned char>(c)];
+}
+
+inline std::string_view trimBlanks(std::string_view text) {
+    std::size_t b = 0, e = text.size();
+    while (b < e && text[b] == ' ') ++b;
+    while (e > b && text[e - 1] == ' ') --e;
+    return text.substr(b, e - b);
+}
+
+inline bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (foldCase(a[i]) != foldCase(b[i])) return false;
+    }
+    return true;
+}
+
+// <0, 0 or >0 as `a` orders before, with or after `b` once folded.
+inline int compareIgnoringCase(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char x = foldCase(a[i]);
+        const unsigned char y = foldCase(b[i]);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+}  // namespace virelda
