@@ -14,6 +14,13 @@
 
 #include "statfile/loader.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/asan_interface.h>
+#define VIRELDA_FUZZ_ASAN 1
+#endif
+#endif
+
 namespace {
 
 class AnsweringSink final : public virelda::LoaderSink {
@@ -26,14 +33,21 @@ class AnsweringSink final : public virelda::LoaderSink {
         }
     }
     void showBox(std::string_view title, std::string_view text, virelda::BoxIcon) override {
-        // Touch every byte so a dangling view shows up under the sanitizer.
-        for (char c : title) m_sum += static_cast<unsigned char>(c);
-        for (char c : text) m_sum += static_cast<unsigned char>(c);
+        // A box shows its texts: a view into freed or foreign memory must fail.
+        checkReadable(title);
+        checkReadable(text);
     }
     void processPending() override {}
 
   private:
-    unsigned m_sum = 0;
+    static void checkReadable([[maybe_unused]] std::string_view text) {
+#ifdef VIRELDA_FUZZ_ASAN
+        if (__asan_region_is_poisoned(const_cast<char*>(text.data()), text.size()) != nullptr) {
+            std::fprintf(stderr, "a box text points into unreadable memory\n");
+            std::abort();
+        }
+#endif
+    }
 };
 
 std::string scratchPath() {

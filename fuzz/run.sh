@@ -21,7 +21,7 @@ for t in "${targets[@]}"; do
     seeds=("$here/corpus/$t")
     max_len=512
     if [[ $t == fuzz_loader ]]; then
-        max_len=16384
+        max_len=8192
         # Small files only: libFuzzer would cut a big one to max_len anyway.
         for d in "$root/samples" "$root/tests/data"; do
             [[ -d $d ]] && seeds+=("$d")

@@ -1,0 +1,312 @@
+// The loader on files that are not what they seem: paths that are no regular
+// file (they must be refused without a hang or an endless read) and files
+// that shrink or vanish while they are read.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "statfile/loader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using virelda::BoxIcon;
+
+struct Box {
+    std::string title;
+    std::string text;
+    BoxIcon icon;
+};
+
+class RecordingSink final : public virelda::LoaderSink {
+  public:
+    void setProgressVisible(bool visible) override { visibility.push_back(visible); }
+    void setProgress(int percent) override {
+        maxPercent = std::max(maxPercent, percent);
+        lastPercent = percent;
+    }
+    void showBox(std::string_view title, std::string_view text, BoxIcon icon) override {
+        boxes.push_back({std::string(title), std::string(text), icon});
+    }
+    void processPending() override {
+        ++pendingCalls;
+        if (onPending) onPending(pendingCalls);
+    }
+
+    std::vector<Box> boxes;
+    std::vector<bool> visibility;
+    int lastPercent = -1;
+    int maxPercent = -1;
+    int pendingCalls = 0;
+    std::function<void(int call)> onPending;
+};
+
+// A folder of its own under the system's temporary folder, removed afterwards.
+class ScratchDir {
+  public:
+    ScratchDir() {
+        std::string pattern = (fs::temp_directory_path() / "virelda-rel-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        m_path = pattern;
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        fs::remove_all(m_path, ec);
+    }
+    fs::path operator/(const std::string& name) const { return m_path / name; }
+    const fs::path& path() const { return m_path; }
+
+  private:
+    fs::path m_path;
+};
+
+long peakRssKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Runs `load` on a thread; when it has not returned by the deadline, `rescue`
+// must make it return (for example by giving a blocked open a writer), and the
+// result is false.
+bool finishesInTime(const std::function<void()>& load, const std::function<void()>& rescue,
+                    std::chrono::seconds deadline = std::chrono::seconds(10)) {
+    auto done = std::async(std::launch::async, load);
+    if (done.wait_for(deadline) == std::future_status::ready) return true;
+    rescue();
+    if (done.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        // Nothing more can be done in this process: say so rather than hang.
+        std::fprintf(stderr, "the load neither finished nor could be released\n");
+        std::_Exit(1);
+    }
+    return false;
+}
+
+struct LoadResult {
+    virelda::ProgramState program;
+    RecordingSink sink;
+};
+
+void titlesAndIcons(const std::vector<Box>& boxes, std::vector<std::string>& out) {
+    for (const Box& b : boxes) out.push_back(b.title + "/" + std::to_string(int(b.icon)));
+}
+
+// The boxes a path that cannot be opened at all earns: the reference for every
+// path that is refused.
+std::vector<std::string> missingFileBoxes(const ScratchDir& dir) {
+    LoadResult r;
+    virelda::OpenChosenFile(r.program, r.sink, (dir / "does-not-exist.gbp").string());
+    std::vector<std::string> out;
+    titlesAndIcons(r.sink.boxes, out);
+    return out;
+}
+
+void expectRefused(const LoadResult& r, const std::vector<std::string>& reference) {
+    std::vector<std::string> got;
+    titlesAndIcons(r.sink.boxes, got);
+    EXPECT_EQ(got, reference);
+    ASSERT_FALSE(r.sink.boxes.empty());
+    EXPECT_EQ(r.sink.boxes.front().title, "Read GBP File");
+    EXPECT_FALSE(r.sink.boxes.front().text.empty());
+    EXPECT_EQ(r.sink.boxes.back().text, "Incorrect File Format, Use A Flat File");
+    EXPECT_EQ(r.program.data.BpsCount() + r.program.data.BpoCount() + r.program.data.BpcCount(), 0);
+    // The bar is shown only while record lines are read.
+    for (bool visible : r.sink.visibility) EXPECT_FALSE(visible);
+}
+
+TEST(ReliabilityOnlyRegularFiles, DirectoryGetsTheFileFailureBox) {
+    ScratchDir dir;
+    const auto reference = missingFileBoxes(dir);
+    LoadResult r;
+    virelda::OpenChosenFile(r.program, r.sink, dir.path().string());
+    expectRefused(r, reference);
+    EXPECT_EQ(r.sink.boxes.front().text, std::strerror(EISDIR));
+}
+
+TEST(ReliabilityOnlyRegularFiles, EndlessDeviceIsRefusedWithoutReading) {
+    ScratchDir dir;
+    const auto reference = missingFileBoxes(dir);
+    const long rssBefore = peakRssKb();
+    for (const char* device : {"/dev/zero", "/dev/urandom"}) {
+        SCOPED_TRACE(device);
+        LoadResult r;
+        ASSERT_TRUE(
+            finishesInTime([&] { virelda::OpenChosenFile(r.program, r.sink, device); }, [] {}));
+        expectRefused(r, reference);
+    }
+    // Reading an endless device would take memory without bound.
+    EXPECT_LT(peakRssKb() - rssBefore, 64 * 1024);
+}
+
+TEST(ReliabilityOnlyRegularFiles, FifoWithoutWriterDoesNotBlock) {
+    ScratchDir dir;
+    const auto reference = missingFileBoxes(dir);
+    const std::string fifo = (dir / "pipe.gbp").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+    LoadResult r;
+    const bool inTime = finishesInTime([&] { virelda::OpenChosenFile(r.program, r.sink, fifo); },
+                                       [&] {
+                                           // A writer that opens and leaves releases an open
+                                           // that blocks for one.
+                                           const int fd = open(fifo.c_str(), O_RDWR);
+                                           if (fd >= 0) close(fd);
+                                       });
+    ASSERT_TRUE(inTime) << "opening a FIFO without a writer blocked the load";
+    expectRefused(r, reference);
+}
+
+TEST(ReliabilityOnlyRegularFiles, FifoWithEndlessWriterIsRefused) {
+    ScratchDir dir;
+    const auto reference = missingFileBoxes(dir);
+    const std::string fifo = (dir / "pipe.gbp").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+
+    // A writer that never ends: one endless first line that holds "ENV".
+    std::atomic<bool> stop{false};
+    const int writeEnd = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writeEnd, 0) << std::strerror(errno);
+    std::thread writer([&] {
+        const std::string chunk = "ENV" + std::string(4093, 'x');
+        while (!stop) {
+            if (write(writeEnd, chunk.data(), chunk.size()) < 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+    });
+    const auto stopWriter = [&] {
+        if (stop.exchange(true)) return;
+        writer.join();
+        close(writeEnd);  // the last writer gone: a reader sees the end
+    };
+
+    const long rssBefore = peakRssKb();
+    LoadResult r;
+    const bool inTime =
+        finishesInTime([&] { virelda::OpenChosenFile(r.program, r.sink, fifo); }, stopWriter);
+    stopWriter();
+    ASSERT_TRUE(inTime) << "the load kept reading an endless pipe";
+    expectRefused(r, reference);
+    EXPECT_LT(peakRssKb() - rssBefore, 64 * 1024);
+}
+
+// ENV line, then `lines` *BPO lines; line k (1-based) names object OBJk.
+struct BpoFile {
+    static constexpr std::string_view Env = "ENV RELIABILITY\r\n";
+    static constexpr std::size_t LineBytes = 303 + 2;
+
+    static std::string objectName(int k) { return "OBJ" + std::to_string(k); }
+
+    static void write(const std::string& path, int lines) {
+        std::string bytes(Env);
+        bytes.reserve(Env.size() + LineBytes * static_cast<std::size_t>(lines));
+        for (int k = 1; k <= lines; ++k) {
+            std::string line = "*BPO" + std::string(16, 'H') + "I" + objectName(k);
+            line.resize(303, ' ');
+            bytes += line;
+            bytes += "\r\n";
+        }
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+
+    // The records are the file's first lines, in order and intact.
+    static void expectPrefix(const virelda::StatisticsDataSet& data) {
+        for (int k = 1; k <= data.BpoCount(); ++k) {
+            const auto& record = data.BpoList[static_cast<std::size_t>(k - 1)];
+            ASSERT_EQ(record.ObjectName.trimmed(), objectName(k)) << "record " << k;
+            ASSERT_EQ(record.ListType.view(), "I") << "record " << k;
+        }
+    }
+};
+
+TEST(ReliabilityChangingFile, ShrinkingFileEndsTheLoadWithTheFailureBox) {
+    constexpr int Lines = 12000;  // about 3.6 MB: several read blocks
+    struct Case {
+        const char* name;
+        std::int64_t keepBytes;  // the size the file is cut to
+    };
+    // 2.5 MB + 100 cuts a line in the middle, well beyond the first block.
+    const std::int64_t midLine = 2'500'000 + 100;
+    for (const Case& c : {Case{"to nothing", 0}, Case{"in the middle of a line", midLine}}) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        const std::string path = (dir / "shrinks.gbp").string();
+        BpoFile::write(path, Lines);
+        LoadResult r;
+        r.sink.onPending = [&](int call) {
+            if (call == 50) {
+                ASSERT_EQ(truncate(path.c_str(), c.keepBytes), 0);
+            }
+        };
+        virelda::OpenChosenFile(r.program, r.sink, path);
+
+        ASSERT_EQ(r.sink.boxes.size(), 1u);
+        EXPECT_EQ(r.sink.boxes[0].title, "Read GBP File");
+        EXPECT_EQ(r.sink.boxes[0].icon, BoxIcon::Information);
+        EXPECT_FALSE(r.sink.boxes[0].text.empty());
+        // What was read before the cut stays, in order and undamaged.
+        EXPECT_GT(r.program.data.BpoCount(), 49);
+        EXPECT_LT(r.program.data.BpoCount(), Lines);
+        BpoFile::expectPrefix(r.program.data);
+        if (c.keepBytes > 0) {
+            const auto whole = (c.keepBytes - std::int64_t(BpoFile::Env.size())) /
+                               std::int64_t(BpoFile::LineBytes);
+            EXPECT_EQ(r.program.data.BpoCount(), whole) << "every complete line, no more";
+        }
+        // The load ended normally: bar hidden, at 100.
+        ASSERT_FALSE(r.sink.visibility.empty());
+        EXPECT_FALSE(r.sink.visibility.back());
+        EXPECT_EQ(r.sink.lastPercent, 100);
+        EXPECT_LE(r.sink.maxPercent, 100);
+
+        // Nothing of the cut load lingers: the next load reads the cut file as
+        // it now is, its unended last piece as the last line.
+        LoadResult again;
+        virelda::OpenChosenFile(again.program, again.sink, path);
+        EXPECT_EQ(again.program.data.BpoCount(),
+                  c.keepBytes > 0 ? r.program.data.BpoCount() + 1 : 0);
+    }
+}
+
+// An open file whose name goes away still holds its bytes: the load reads
+// them all, whether the name was deleted or another file was put in its place.
+TEST(ReliabilityChangingFile, FileRemovedOrReplacedWhileReadLoadsWhatWasOpened) {
+    constexpr int Lines = 8000;
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace ? "replaced" : "deleted");
+        ScratchDir dir;
+        const std::string path = (dir / "goes.gbp").string();
+        const std::string other = (dir / "other.gbp").string();
+        BpoFile::write(path, Lines);
+        BpoFile::write(other, 3);
+        LoadResult r;
+        r.sink.onPending = [&](int call) {
+            if (call != 50) return;
+            if (replace) {
+                ASSERT_EQ(std::rename(other.c_str(), path.c_str()), 0);
+            } else {
+                ASSERT_EQ(unlink(path.c_str()), 0);
+            }
+        };
+        virelda::OpenChosenFile(r.program, r.sink, path);
+        EXPECT_TRUE(r.sink.boxes.empty());
+        EXPECT_EQ(r.program.data.BpoCount(), Lines);
+        BpoFile::expectPrefix(r.program.data);
+        EXPECT_EQ(r.sink.lastPercent, 100);
+    }
+}
+
+}  // namespace
