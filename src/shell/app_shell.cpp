@@ -79,6 +79,7 @@ void AppShell::showAnalysis() {
     m_analysis->raise();
     m_analysis->activateWindow();
     m_analysis->activate();
+    emit analysisActivated();
 }
 
 void AppShell::back() {

@@ -56,6 +56,10 @@ class AppShell final : public QObject {
     // "&About" of the utilities menu.
     void showAbout();
 
+  signals:
+    // After each activation of the analysis window.
+    void analysisActivated();
+
   private:
     void QuitProgram();
     // Shows a new selection window modally; false when the program is ending.

@@ -10,6 +10,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    Q_INIT_RESOURCE(virelda);
     QApplication::setApplicationName(QStringLiteral("Virelda for DB2"));
     QApplication::setApplicationVersion(QStringLiteral("8.31"));
     QGuiApplication::setDesktopFileName(QStringLiteral("io.virelda.Virelda"));

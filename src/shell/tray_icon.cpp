@@ -28,6 +28,7 @@ void SystemTrayBackend::setContextMenu(QMenu* menu) {
 void TrayIcon::AddTrayIcon(const QString& tip, const QWidget* window) {
     QIcon icon = window ? window->windowIcon() : QIcon();
     if (icon.isNull()) icon = QApplication::windowIcon();
+    if (icon.isNull()) icon = QIcon(QStringLiteral(":/icons/virelda.png"));
     m_backend.show(tip.left(MaxTipLength), icon);
     m_shown = true;
 }

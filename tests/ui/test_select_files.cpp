@@ -27,11 +27,7 @@ class SelectFilesTest : public ::testing::Test {
     }
 
     QString writeFile(const char* name, const QByteArray& bytes) {
-        const QString path = dir.filePath(QLatin1String(name));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
+        return writeTestFile(dir, name, bytes);
     }
 
     // Answers the open dialog with `path` and presses "&Open".

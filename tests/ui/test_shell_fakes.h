@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QList>
 #include <QPointer>
 #include <QPushButton>
@@ -156,6 +157,14 @@ class ModalScript final : public QObject {
 template <typename T = QWidget>
 T* child(QObject* parent, const char* name) {
     return parent->findChild<T*>(QLatin1String(name));
+}
+
+// Writes `bytes` to `name` in `dir` and returns the file's path.
+inline QString writeTestFile(const QTemporaryDir& dir, const char* name, const QByteArray& bytes) {
+    const QString path = dir.filePath(QLatin1String(name));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) file.write(bytes);
+    return path;
 }
 
 inline void click(QObject* parent, const char* name) {

@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "analysis/ui/frm_stat_analysis.h"
+#include "shell/app_shell.h"
+#include "shell/frm_title.h"
+#include "shell/quit_program.h"
+#include "statfile/loader.h"
+#include "statfile/ui/frm_select_files.h"
+#include "test_shell_fakes.h"
+
+namespace {
+
+class ShellTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        firstFile = writeFile("first.gbp", "ENV\r\n*BPOOBJECT.ONE      I\r\n");
+        secondFile =
+            writeFile("second.gbp", "ENV\r\n*BPOOBJECT.ONE      I\r\n*BPOOBJECT.TWO      E\r\n");
+    }
+
+    void makeShell(int titleMs = 30) {
+        shell = std::make_unique<AppShell>(program, dialogs, tray, starter, quitter,
+                                           AppShell::Options{titleMs, DesktopPlatform::Unix});
+        QObject::connect(shell.get(), &AppShell::analysisActivated,
+                         [this] { log.append(QStringLiteral("activate")); });
+    }
+
+    QString writeFile(const char* name, const QByteArray& bytes) {
+        return writeTestFile(dir, name, bytes);
+    }
+
+    // A selection step that opens `path` and goes on with "&Next".
+    void chooseAndGoOn(const QString& path) {
+        script.then("frmSelectFiles", [this, path](QDialog* d) {
+            log.append(QStringLiteral("selection"));
+            dialogs.answers.push_back(path);
+            click(d, "cmdSelectStatFile");
+            click(d, "cmdNext");
+        });
+    }
+
+    void startToAnalysis() {
+        makeShell();
+        chooseAndGoOn(firstFile);
+        shell->start();
+        ASSERT_TRUE(script.done());
+        ASSERT_TRUE(shell->analysisWindow()->isVisible());
+        log.clear();
+    }
+
+    QAction* menuItem(const char* name) {
+        return shell->utilitiesMenu()->findChild<QAction*>(QLatin1String(name));
+    }
+
+    QTemporaryDir dir;
+    QString firstFile, secondFile;
+    QStringList log;
+    LoggingTray backend{log};
+    TrayIcon tray{backend};
+    RecordingDialogs dialogs;
+    FakeStarter starter;
+    virelda::ProgramState program;
+    // Records the end and lets every modal step return, as the process
+    // ending would.
+    ProgramQuitter quitter{tray, [this](int code) {
+                               log.append(QStringLiteral("exit %1").arg(code));
+                               QTimer::singleShot(0, [] { ModalScript::closeAllModals(); });
+                           }};
+    ModalScript script;
+    std::unique_ptr<AppShell> shell;
+};
+
+TEST_F(ShellTest, StartsWithIconThenTitleThenSelectionThenActivatedAnalysis) {
+    makeShell(100);
+    program.loader.StatFilePath = "left over";
+    program.QuitRequested = true;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 selectionAt = 0;
+    script.then("frmTitle", [this](QDialog*) { log.append(QStringLiteral("title")); });
+    script.then("frmSelectFiles", [&](QDialog* d) {
+        selectionAt = clock.elapsed();
+        log.append(QStringLiteral("selection"));
+        EXPECT_TRUE(program.loader.StatFilePath.empty());
+        EXPECT_FALSE(program.QuitRequested);
+        EXPECT_FALSE(shell->analysisWindow()->isVisible());
+        dialogs.answers.push_back(firstFile);
+        click(d, "cmdSelectStatFile");
+        click(d, "cmdNext");
+    });
+    shell->start();
+    EXPECT_FALSE(script.timedOut);
+    EXPECT_EQ(log,
+              (QStringList{QStringLiteral("tray show Virelda is Running"), QStringLiteral("title"),
+                           QStringLiteral("selection"), QStringLiteral("activate")}));
+    EXPECT_GE(selectionAt, 90);
+    EXPECT_TRUE(shell->analysisWindow()->isVisible());
+    EXPECT_EQ(shell->currentWindow(), shell->analysisWindow());
+    EXPECT_EQ(backend.menu, shell->utilitiesMenu());
+    EXPECT_EQ(program.data.BpoCount(), 1);
+}
+
+TEST_F(ShellTest, TitleCloseBoxGoesOnToTheSelectionAtOnce) {
+    makeShell(FrmTitle::DefaultDurationMs * 10);
+    QElapsedTimer clock;
+    clock.start();
+    script.then("frmTitle", [](QDialog* d) { d->close(); });
+    chooseAndGoOn(firstFile);
+    shell->start();
+    EXPECT_TRUE(script.done());
+    EXPECT_LT(clock.elapsed(), 5000);
+}
+
+TEST_F(ShellTest, BackShowsAFreshSelectionWindowAndActivatesAgain) {
+    startToAnalysis();
+    FrmStatAnalysis* analysis = shell->analysisWindow();
+    script.then("frmSelectFiles", [&](QDialog* d) {
+        log.append(QStringLiteral("selection"));
+        EXPECT_FALSE(analysis->isVisible());
+        EXPECT_EQ(shell->currentWindow(), d);
+        EXPECT_TRUE(child<QLabel>(d, "lblStatFile")->text().isEmpty());
+        EXPECT_FALSE(child<QPushButton>(d, "cmdNext")->isEnabled());
+        dialogs.answers.push_back(secondFile);
+        click(d, "cmdSelectStatFile");
+        click(d, "cmdNext");
+    });
+    click(analysis, "cmdBack");
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(log, (QStringList{QStringLiteral("selection"), QStringLiteral("activate")}));
+    EXPECT_TRUE(analysis->isVisible());
+    EXPECT_EQ(program.data.BpoCount(), 2);
+    EXPECT_EQ(shell->currentWindow(), analysis);
+}
+
+TEST_F(ShellTest, FinishRemovesTheIconAndEnds) {
+    startToAnalysis();
+    click(shell->analysisWindow(), "cmdFinish");
+    EXPECT_EQ(log, (QStringList{QStringLiteral("tray hide"), QStringLiteral("exit 0")}));
+    EXPECT_TRUE(program.QuitRequested);
+    EXPECT_TRUE(quitter.quitCalled());
+}
+
+TEST_F(ShellTest, TheCloseBoxRemovesTheIconAndEnds) {
+    startToAnalysis();
+    shell->analysisWindow()->close();
+    EXPECT_EQ(log, (QStringList{QStringLiteral("tray hide"), QStringLiteral("exit 0")}));
+}
+
+TEST_F(ShellTest, MenuQuitRemovesTheIconAndEnds) {
+    startToAnalysis();
+    menuItem("mnuUtil_7")->trigger();
+    EXPECT_EQ(log, (QStringList{QStringLiteral("tray hide"), QStringLiteral("exit 0")}));
+}
+
+TEST_F(ShellTest, CancelInTheFirstSelectionEndsWithoutTheAnalysisWindow) {
+    makeShell();
+    script.then("frmSelectFiles", [](QDialog* d) { click(d, "cmdQuit"); });
+    shell->start();
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(log, (QStringList{QStringLiteral("tray show Virelda is Running"),
+                                QStringLiteral("tray hide"), QStringLiteral("exit 0")}));
+    EXPECT_FALSE(shell->analysisWindow()->isVisible());
+}
+
+TEST_F(ShellTest, RestoreBringsTheCurrentWindowForwardWithoutActivating) {
+    makeShell();
+    script.then("frmSelectFiles", [this](QDialog* d) {
+        menuItem("mnuRestore")->trigger();
+        EXPECT_EQ(shell->currentWindow(), d);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_FALSE(shell->analysisWindow()->isVisible());
+        dialogs.answers.push_back(firstFile);
+        click(d, "cmdSelectStatFile");
+        click(d, "cmdNext");
+    });
+    shell->start();
+    ASSERT_TRUE(script.done());
+    log.clear();
+
+    FrmStatAnalysis* analysis = shell->analysisWindow();
+    analysis->showMinimized();
+    menuItem("mnuRestore")->trigger();
+    EXPECT_FALSE(analysis->isMinimized());
+    EXPECT_TRUE(analysis->isVisible());
+    EXPECT_TRUE(log.isEmpty()) << log.join(QLatin1Char(',')).toStdString();
+}
+
+TEST_F(ShellTest, AboutFromTheMenuIsModalAndOkEndsIt) {
+    startToAnalysis();
+    bool shown = false;
+    script.then("frmAbout", [&shown](QDialog* d) {
+        shown = true;
+        click(d, "cmdOkay");
+    });
+    menuItem("mnuUtil_5")->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(script.timedOut);
+    EXPECT_TRUE(log.isEmpty());
+}
+
+TEST_F(ShellTest, ToolItemsUseTheStarter) {
+    makeShell();
+    starter.installed = {QStringLiteral("gnome-calculator")};
+    menuItem("mnuUtil_1")->trigger();
+    ASSERT_EQ(starter.started.size(), 1);
+    EXPECT_EQ(starter.started[0].program, QStringLiteral("gnome-calculator"));
+}
+
+}  // namespace
