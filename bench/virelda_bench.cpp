@@ -1,3 +1,44 @@
-int main() {
+// virelda-bench STAGE FILE: runs one stage through the real core and prints
+// one line of figures.
+//   load FILE                     load seconds=... bytes=... lines=... bps=... boxes=...
+//   peak_rss_mb=... activate|sort|export FILE     the analysis stages
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "bench_stages.h"
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr, "usage: virelda-bench load|activate|sort|export FILE\n");
+    return 2;
+}
+
+int runLoad(const std::string& path) {
+    // The data set of a large file does not belong on the stack.
+    auto program = std::make_unique<virelda::ProgramState>();
+    const auto start = std::chrono::steady_clock::now();
+    const long boxes = bench::loadQuietly(path, *program);
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    std::printf("load seconds=%.4f bytes=%lld lines=%ld bps=%ld boxes=%ld peak_rss_mb=%.1f\n",
+                elapsed.count(), static_cast<long long>(program->loader.StatFileLength),
+                static_cast<long>(program->loader.LineCounter),
+                static_cast<long>(program->data.BpsCount()), boxes, bench::peakRssMb());
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) return usage();
+    const std::string_view stage = argv[1];
+    const std::string path = argv[2];
+    if (stage == "load") return runLoad(path);
+    if (stage == "activate" || stage == "sort" || stage == "export") {
+        return bench::runAnalysisStage(stage, path);
+    }
+    return usage();
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -29,10 +30,18 @@ template <std::size_t N>
 void FixedText<N>::assign(std::string_view text) {
     std::size_t b = 0, e = text.size();
     while (b < e && text[b] == ' ') ++b;
+    // Long names are mostly trailing blanks: step over them eight at a time.
+    constexpr std::uint64_t blanks = 0x2020202020202020ULL;
+    while (e - b >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + e - 8, 8);
+        if (word != blanks) break;
+        e -= 8;
+    }
     while (e > b && text[e - 1] == ' ') --e;
-    m_chars.fill(' ');
     const std::size_t n = e - b < N ? e - b : N;
-    for (std::size_t i = 0; i < n; ++i) m_chars[i] = text[b + i];
+    if (n != 0) std::memcpy(m_chars.data(), text.data() + b, n);
+    std::memset(m_chars.data() + n, ' ', N - n);
 }
 
 template <std::size_t N>

@@ -1,8 +1,13 @@
 #include "statfile/loader.h"
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -18,6 +23,20 @@ constexpr std::string_view kLoaderTitle = "Read GBP File";
 constexpr std::string_view kDivisionByZero = "Division by zero";
 // A full *BPS line and its CR LF: the size of most records of a large file.
 constexpr std::int64_t kBpsLineBytes = 988;
+
+// Tens of megabytes of records filled in one go: huge pages spare a page
+// fault per 4 KB. Only a hint; nothing depends on it.
+void adviseHugePages(void* data, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kHuge - 1);
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
 
 std::string_view trimBlanks(std::string_view text) {
     std::size_t b = 0, e = text.size();
@@ -94,11 +113,13 @@ class Load {
     void reserveForLength() {
         const std::int64_t estimate = m_state.StatFileLength / kBpsLineBytes + 16;
         if (estimate <= 100) return;
+        auto& list = m_program.data.BpsList;
         try {
-            m_program.data.BpsList.reserve(static_cast<std::size_t>(estimate));
+            list.reserve(static_cast<std::size_t>(estimate));
         } catch (const std::bad_alloc&) {
-            // The list grows as it goes instead.
+            return;  // the list grows as it goes instead
         }
+        adviseHugePages(list.data(), list.capacity() * sizeof(BpsRecord));
     }
 
     void CheckEnvLine() {

@@ -51,11 +51,6 @@ bool splitDecimal(std::string_view text, char decimalMark, DecimalText& out) {
     return i == n && (!out.intDigits.empty() || !out.fracDigits.empty());
 }
 
-// 10^0 .. 10^22 are exact doubles.
-constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
 // Any text the fast path cannot take exactly: hand the digits to from_chars.
 NumResult<double> readRealSlow(const DecimalText& d) {
     std::string buffer;
@@ -82,17 +77,6 @@ NumResult<double> readRealSlow(const DecimalText& d) {
     return {value + 0.0, NumError::None};
 }
 
-template <class T>
-NumResult<T> inRange(bool negative, std::uint64_t magnitude) {
-    constexpr auto maxPositive = static_cast<std::uint64_t>(std::numeric_limits<T>::max());
-    if (negative) {
-        if (magnitude > maxPositive + 1) return {T{}, NumError::Overflow};
-        return {static_cast<T>(-static_cast<std::int64_t>(magnitude)), NumError::None};
-    }
-    if (magnitude > maxPositive) return {T{}, NumError::Overflow};
-    return {static_cast<T>(magnitude), NumError::None};
-}
-
 // Exact decimal rounding, halves to even, with no detour through a double.
 template <class T>
 NumResult<T> readInteger(std::string_view text, char decimalMark) {
@@ -114,7 +98,7 @@ NumResult<T> readInteger(std::string_view text, char decimalMark) {
         }
         if (roundUp) ++magnitude;
     }
-    return inRange<T>(d.negative, magnitude);
+    return detail::inRange<T>(d.negative, magnitude);
 }
 
 }  // namespace
@@ -131,40 +115,23 @@ std::string_view describe(NumError error) {
     return {};
 }
 
-NumResult<double> readReal(std::string_view text, char decimalMark) {
+namespace detail {
+
+NumResult<double> readRealLong(std::string_view text, char decimalMark) {
     DecimalText d;
     if (!splitDecimal(text, decimalMark, d)) return {0.0, NumError::TypeMismatch};
-
-    // Fast path: the significant digits fit a 2^53 mantissa and the scale is
-    // an exact power of ten, so one correctly rounded division is exact.
-    std::uint64_t mantissa = 0;
-    std::size_t significant = 0;
-    for (char c : d.intDigits) {
-        if (significant == 0 && c == '0') continue;
-        mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
-        ++significant;
-    }
-    for (char c : d.fracDigits) {
-        if (significant == 0 && c == '0') continue;
-        mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
-        ++significant;
-    }
-    const std::size_t scale = d.fracDigits.size();
-    if (significant <= 19 && mantissa <= (std::uint64_t{1} << 53) && scale <= 22) {
-        double value = static_cast<double>(mantissa) / kExactPowersOfTen[scale];
-        if (d.negative) value = -value;
-        return {value + 0.0, NumError::None};  // + 0.0 turns -0 into 0
-    }
     return readRealSlow(d);
 }
 
-NumResult<std::int32_t> readInt32(std::string_view text, char decimalMark) {
+NumResult<std::int32_t> readInt32Long(std::string_view text, char decimalMark) {
     return readInteger<std::int32_t>(text, decimalMark);
 }
 
-NumResult<std::int16_t> readInt16(std::string_view text, char decimalMark) {
+NumResult<std::int16_t> readInt16Long(std::string_view text, char decimalMark) {
     return readInteger<std::int16_t>(text, decimalMark);
 }
+
+}  // namespace detail
 
 NumResult<std::int32_t> realToInt32(double value) {
     const double rounded = std::nearbyint(value);  // the default mode: halves to even

@@ -24,9 +24,10 @@ struct NumResult {
     bool ok() const { return error == NumError::None; }
 };
 
-NumResult<double> readReal(std::string_view text, char decimalMark);
-NumResult<std::int32_t> readInt32(std::string_view text, char decimalMark);
-NumResult<std::int16_t> readInt16(std::string_view text, char decimalMark);
+// Defined inline in number_scan.h (included below).
+inline NumResult<double> readReal(std::string_view text, char decimalMark);
+inline NumResult<std::int32_t> readInt32(std::string_view text, char decimalMark);
+inline NumResult<std::int16_t> readInt16(std::string_view text, char decimalMark);
 
 // A real rounded to a 32-bit integer, halves to even ("whole number by way of
 // a real").
@@ -39,3 +40,5 @@ std::string integerText(std::int64_t value);
 std::string realText(double value, char decimalMark);
 
 }  // namespace virelda
+
+#include "statfile/number_scan.h"  // IWYU pragma: export

@@ -1,0 +1,46 @@
+#include <sys/resource.h>
+
+#include <cstdio>
+
+#include "bench_stages.h"
+
+namespace bench {
+
+namespace {
+
+// Answers every box at once and counts them.
+class QuietSink final : public virelda::LoaderSink {
+  public:
+    void setProgressVisible(bool) override {}
+    void setProgress(int) override {}
+    void showBox(std::string_view, std::string_view, virelda::BoxIcon) override { ++m_boxes; }
+    void processPending() override {}
+    long boxes() const { return m_boxes; }
+
+  private:
+    long m_boxes = 0;
+};
+
+}  // namespace
+
+double peakRssMb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KB
+}
+
+long loadQuietly(const std::string& path, virelda::ProgramState& program) {
+    QuietSink sink;
+    virelda::InitFieldLayouts(program.layouts);
+    virelda::OpenChosenFile(program, sink, path);
+    return sink.boxes();
+}
+
+// Stands in until the analysis stages are linked in; their definition wins.
+__attribute__((weak)) int runAnalysisStage(std::string_view stage, const std::string&) {
+    std::fprintf(stderr, "virelda-bench: stage '%.*s' is not built in\n",
+                 static_cast<int>(stage.size()), stage.data());
+    return 2;
+}
+
+}  // namespace bench

@@ -1,0 +1,144 @@
+// Helpers for the statistics file tests: fixed-column lines, a sink that
+// records everything the loader asks of the window, and a scratch folder.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "statfile/loader.h"
+
+namespace statfile_test {
+
+// A line of `length` blanks with `tag` in columns 1-4; columns are 1-based.
+class FixedLine {
+  public:
+    FixedLine(std::string_view tag, std::size_t length) : m_text(length, ' ') {
+        m_text.replace(0, tag.size(), tag);
+    }
+    FixedLine& put(int column, std::string_view text) {
+        const auto at = static_cast<std::size_t>(column - 1);
+        if (m_text.size() < at + text.size()) m_text.resize(at + text.size(), ' ');
+        m_text.replace(at, text.size(), text);
+        return *this;
+    }
+    // Right-justified in a blanked field of `width` columns.
+    FixedLine& right(int column, int width, std::string_view text) {
+        put(column, std::string(static_cast<std::size_t>(width), ' '));
+        return put(column + width - static_cast<int>(text.size()), text);
+    }
+    FixedLine& cut(std::size_t length) {
+        m_text.resize(length);
+        return *this;
+    }
+    const std::string& str() const { return m_text; }
+    operator std::string_view() const { return m_text; }
+
+  private:
+    std::string m_text;
+};
+
+// A complete *BPS line with every numeric field valid.
+inline FixedLine fullBpsLine() {
+    FixedLine l("*BPS", 986);
+    l.put(5, "HDR").put(21, "G").put(22, "T").put(23, "ALL").put(29, "GBP-DEP").put(39, "DBA1");
+    l.right(43, 10, "1000").right(53, 10, "500").right(63, 6, "12.5");
+    l.put(69, "anything").put(77, "PAYROLL.TSMAIN").right(359, 5, "0").right(364, 5, "0");
+    for (int j = 0; j < 8; ++j) {
+        const int s = 369 + 76 * j;
+        const std::string n = std::to_string(j + 1);
+        l.right(s, 10, n).right(s + 10, 10, n).right(s + 20, 10, n);
+        l.right(s + 30, 10, n + ".25").right(s + 40, 10, n + ".5").right(s + 50, 10, n + ".75");
+        l.right(s + 60, 6, "8" + n + ".5").right(s + 66, 10, n + "00");
+    }
+    l.right(977, 5, "77").right(982, 5, "78");
+    return l;
+}
+
+// Records the loader's requests in order. processPending is counted, not
+// logged (it comes once per line).
+class RecordingSink final : public virelda::LoaderSink {
+  public:
+    struct Box {
+        std::string title;
+        std::string text;
+        virelda::BoxIcon icon;
+    };
+
+    void setProgressVisible(bool visible) override {
+        log.push_back(visible ? "visible" : "hidden");
+    }
+    void setProgress(int percent) override {
+        progress.push_back(percent);
+        log.push_back("progress " + std::to_string(percent));
+    }
+    void showBox(std::string_view title, std::string_view text, virelda::BoxIcon icon) override {
+        boxes.push_back({std::string(title), std::string(text), icon});
+        log.push_back("box " + std::string(title) + ": " + std::string(text));
+    }
+    void processPending() override {
+        ++pending;
+        if (onPending) onPending();
+    }
+
+    std::vector<std::string> boxLog() const {
+        std::vector<std::string> out;
+        for (const auto& e : log) {
+            if (e.rfind("box ", 0) == 0) out.push_back(e);
+        }
+        return out;
+    }
+
+    std::vector<std::string> log;
+    std::vector<Box> boxes;
+    std::vector<int> progress;
+    int pending = 0;
+    std::function<void()> onPending;
+};
+
+// A fresh folder under the system's temporary folder, removed afterwards.
+class ScratchDir {
+  public:
+    ScratchDir() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "virelda-test-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) std::abort();
+        m_path = pattern;
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(m_path, ec);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    std::string path(std::string_view name) const { return (m_path / name).string(); }
+    std::string write(std::string_view name, std::string_view bytes) const {
+        const std::string file = path(name);
+        std::ofstream out(file, std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return file;
+    }
+
+  private:
+    std::filesystem::path m_path;
+};
+
+// Joins lines with CR LF after each.
+inline std::string crlf(std::initializer_list<std::string_view> lines) {
+    std::string out;
+    for (auto l : lines) {
+        out += l;
+        out += "\r\n";
+    }
+    return out;
+}
+
+}  // namespace statfile_test
