@@ -72,7 +72,7 @@ SimChart PlotSimulationChart(std::string_view heading, std::int32_t pointCount,
 double SimAxisTickInterval(double min, double max, bool integerValues) {
     const double span = max - min;
     if (!(span > 0) || !std::isfinite(span)) return 1;
-    const double raw = span / 5;
+    const double raw = span / 7;
     const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
     double step = 10 * magnitude;
     for (double factor : {1.0, 2.0, 5.0}) {

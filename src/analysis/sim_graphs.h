@@ -65,7 +65,7 @@ struct SimChart {
 };
 
 // A tick step for a value axis from `min` to `max`: 1, 2 or 5 times a power
-// of ten, giving about five steps; never below 1 for counts. The axis ends
+// of ten, giving four to eight steps; never below 1 for counts. The axis ends
 // stay at the extremes; ticks are laid from 0 at this step.
 double SimAxisTickInterval(double min, double max, bool integerValues);
 

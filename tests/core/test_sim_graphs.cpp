@@ -116,7 +116,7 @@ TEST(SimAxisTickInterval, AboutFiveRoundSteps) {
         double step;
     };
     const Case cases[] = {
-        {0, 20, true, 5},      {0, 17.3, false, 5}, {-7.5, 0, false, 2}, {0, 1234567, true, 500000},
+        {0, 20, true, 5},      {0, 17.3, false, 5}, {-7.5, 0, false, 2}, {0, 1234567, true, 200000},
         {0, 0.93, false, 0.2}, {0, 3, true, 1},     {0, 0, true, 1},     {-40, 60, true, 20},
     };
     for (const Case& c : cases) {

@@ -1,7 +1,214 @@
 #include "analysis/ui/print_view.h"
 
-void printGridWithPreview(QWidget*, const virelda::TextGrid&, const QString&) {}
-void printChartWithPreview(QWidget*, QChartView*, const QString&) {}
-int paintGrid(QPrinter&, const virelda::TextGrid&, const QString&) {
-    return 0;
+#include <QChartView>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPointer>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <algorithm>
+#include <vector>
+
+#include "analysis/text_grid.h"
+
+namespace {
+
+constexpr qreal TwipsPerInch = 1440;
+constexpr qreal BodyPoints = 8;
+constexpr qreal SmallestPoints = 5;  // a very wide grid shrinks its text no further
+constexpr qreal TitlePoints = 11;
+constexpr qreal MinTextShrink = 0.75;
+
+const QColor HeaderBack(0xe4, 0xe7, 0xeb);
+const QColor RuleColour(0xa0, 0xa4, 0xaa);
+
+QString latin1(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QFont printFont(qreal points, bool bold) {
+    QFont font = QGuiApplication::font();
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+// The banner at the top of every page: title left, page number right.
+// Returns the height it takes.
+qreal paintBanner(QPainter& painter, const QRectF& page, const QString& title, int pageNo,
+                  int pages) {
+    const QFont titleFont(printFont(TitlePoints, true), painter.device());
+    const QFont smallFont(printFont(BodyPoints, false), painter.device());
+    const qreal height = QFontMetricsF(titleFont).height() * 1.8;
+    const QRectF band(page.left(), page.top(), page.width(), height);
+    painter.setPen(Qt::black);
+    painter.setFont(smallFont);
+    const QString number = QStringLiteral("Page %1 of %2").arg(pageNo).arg(pages);
+    painter.drawText(band, Qt::AlignRight | Qt::AlignTop, number);
+    const qreal numberWidth = QFontMetricsF(smallFont).horizontalAdvance(number);
+    painter.setFont(titleFont);
+    const QRectF titleBand = band.adjusted(0, 0, -numberWidth - height, 0);
+    painter.drawText(titleBand, Qt::AlignLeft | Qt::AlignTop,
+                     QFontMetricsF(titleFont).elidedText(title, Qt::ElideRight, titleBand.width()));
+    return height;
+}
+
+struct GridGeometry {
+    std::vector<qreal> widths;  // device pixels per column
+    QFont body;
+    qreal rowHeight = 0;
+    qreal padding = 0;
+};
+
+// Columns at their widths on paper, scaled down together with the text when
+// the grid is wider than the page.
+GridGeometry layoutColumns(const virelda::TextGrid& grid, qreal pageWidth, qreal dpi,
+                           QPaintDevice* device) {
+    GridGeometry g;
+    qreal natural = 0;
+    for (int c = 0; c < grid.colCount(); ++c) {
+        const qreal w = std::max(0, grid.column(c).widthTwips) * dpi / TwipsPerInch;
+        g.widths.push_back(w);
+        natural += w;
+    }
+    const qreal scale = natural > pageWidth && natural > 0 ? pageWidth / natural : 1;
+    for (qreal& w : g.widths) w *= scale;
+    const qreal points = std::max(SmallestPoints, BodyPoints * scale);
+    g.body = QFont(printFont(points, false), device);
+    const QFontMetricsF fm(g.body);
+    g.rowHeight = fm.height() * 1.5;
+    g.padding = fm.averageCharWidth() * 0.5;
+    return g;
+}
+
+void paintRow(QPainter& painter, const virelda::TextGrid& grid, const GridGeometry& g, int row,
+              qreal left, qreal top) {
+    const bool header = row == 0;
+    painter.setFont(g.body);
+    const QFontMetricsF fm(painter.font());
+    qreal x = left;
+    for (int c = 0; c < grid.colCount(); ++c) {
+        const qreal w = g.widths[static_cast<std::size_t>(c)];
+        if (w <= 0) continue;
+        const QRectF cell(x, top, w, g.rowHeight);
+        x += w;
+        QColor back = header ? HeaderBack : QColor(Qt::white);
+        if (const auto rgb = grid.backColour(row, c)) back = QColor(rgb->r, rgb->g, rgb->b);
+        painter.fillRect(cell, back);
+        painter.setPen(QPen(RuleColour, 0));
+        painter.drawRect(cell);
+
+        const QString text = latin1(grid.text(row, c));
+        if (text.isEmpty()) continue;
+        const QRectF inner = cell.adjusted(g.padding, 0, -g.padding, 0);
+        const bool left = grid.column(c).align == virelda::CellAlign::Left;
+        painter.setPen(qGray(back.rgb()) < 128 ? Qt::white : Qt::black);
+        const int flags = (left ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter;
+        const qreal advance = fm.horizontalAdvance(text);
+        if (advance <= inner.width()) {
+            painter.drawText(inner, flags, text);
+            continue;
+        }
+        // A text a little too wide is set smaller; only a much wider one is cut.
+        QFont narrow = g.body;
+        narrow.setPointSizeF(g.body.pointSizeF() *
+                             std::max(MinTextShrink, inner.width() / advance * 0.98));
+        painter.setFont(narrow);
+        painter.drawText(inner, flags,
+                         QFontMetricsF(narrow).elidedText(text, Qt::ElideRight, inner.width()));
+        painter.setFont(g.body);
+    }
+}
+
+// The printer's page in its own pixels, and its resolution.
+QRectF printablePage(QPrinter& printer) {
+    // The painter's origin is the top left of the printable area.
+    return {QPointF(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size()};
+}
+
+// A print job held by its preview dialog, so the preview can stay open
+// without blocking and still reach what it prints.
+class PreviewJob final : public QObject {
+  public:
+    QPrinter printer{QPrinter::HighResolution};
+};
+
+QPrintPreviewDialog* openPreview(QWidget* parent, const QString& title,
+                                 std::function<void(QPrinter*)> paint) {
+    auto* job = new PreviewJob;
+    job->printer.setDocName(title);
+    auto* dialog = new QPrintPreviewDialog(&job->printer, parent);
+    job->setParent(dialog);  // children go after the dialog itself
+    dialog->setObjectName(QStringLiteral("dlgPrintPreview"));
+    dialog->setWindowTitle(QStringLiteral("Print ") % title);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog, std::move(paint));
+    dialog->open();
+    return dialog;
+}
+
+}  // namespace
+
+int paintGridPages(QPainter& painter, const QRectF& pageRect, qreal dpi,
+                   const std::function<bool()>& newPage, const virelda::TextGrid& grid,
+                   const QString& title) {
+    const GridGeometry g = layoutColumns(grid, pageRect.width(), dpi, painter.device());
+    const qreal bannerHeight =
+        QFontMetricsF(QFont(printFont(TitlePoints, true), painter.device())).height() * 1.8;
+    const qreal bodyHeight = pageRect.height() - bannerHeight - g.rowHeight;
+    const int perPage = std::max(1, static_cast<int>(bodyHeight / g.rowHeight));
+    const int dataRows = std::max(0, grid.rowCount() - 1);
+    const int pages = std::max(1, (dataRows + perPage - 1) / perPage);
+
+    int row = 1;
+    for (int page = 1; page <= pages; ++page) {
+        if (page > 1 && !newPage()) return page - 1;
+        qreal y = pageRect.top() + paintBanner(painter, pageRect, title, page, pages);
+        paintRow(painter, grid, g, 0, pageRect.left(), y);
+        y += g.rowHeight;
+        for (int n = 0; n < perPage && row < grid.rowCount(); ++n, ++row) {
+            paintRow(painter, grid, g, row, pageRect.left(), y);
+            y += g.rowHeight;
+        }
+    }
+    return pages;
+}
+
+int paintGrid(QPrinter& printer, const virelda::TextGrid& grid, const QString& title) {
+    QPainter painter;
+    if (!painter.begin(&printer)) return 0;
+    const int pages = paintGridPages(
+        painter, printablePage(printer), printer.resolution(),
+        [&printer] { return printer.newPage(); }, grid, title);
+    painter.end();
+    return pages;
+}
+
+void paintChart(QPrinter& printer, QChartView* chart, const QString& title) {
+    QPainter painter;
+    if (!painter.begin(&printer)) return;
+    const QRectF page = printablePage(printer);
+    const qreal banner = paintBanner(painter, page, title, 1, 1);
+    if (chart) {
+        const QRectF area = page.adjusted(0, banner, 0, 0);
+        const QSizeF size =
+            QSizeF(chart->viewport()->size()).scaled(area.size(), Qt::KeepAspectRatio);
+        const QRectF target(area.left() + (area.width() - size.width()) / 2, area.top(),
+                            size.width(), size.height());
+        chart->render(&painter, target, chart->viewport()->rect(), Qt::KeepAspectRatio);
+    }
+    painter.end();
+}
+
+void printGridWithPreview(QWidget* parent, const virelda::TextGrid& grid, const QString& title) {
+    // A copy: the window may re-sort or refill its grid while the preview is open.
+    openPreview(parent, title,
+                [copy = grid, title](QPrinter* printer) { paintGrid(*printer, copy, title); });
+}
+
+void printChartWithPreview(QWidget* parent, QChartView* chart, const QString& title) {
+    openPreview(parent, title, [view = QPointer<QChartView>(chart), title](QPrinter* printer) {
+        paintChart(*printer, view.data(), title);
+    });
 }

@@ -10,7 +10,10 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QLocale>
+#include <QProxyStyle>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -36,6 +39,18 @@ int tickDecimals(double step) {
 const QColor BarColour(0x2f, 0x6d, 0xb5);
 const QColor HoverColour(0xf0, 0x9a, 0x2a);
 
+// Eight measure tabs fit side by side at the window's design width once
+// their side padding is cut to a third.
+class CompactTabStyle final : public QProxyStyle {
+  public:
+    using QProxyStyle::QProxyStyle;
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        const int value = QProxyStyle::pixelMetric(metric, option, widget);
+        return metric == PM_TabBarTabHSpace ? value / 3 : value;
+    }
+};
+
 // One chart, built once and re-filled on each plot.
 struct ChartSlot {
     QChartView* view = nullptr;
@@ -43,6 +58,7 @@ struct ChartSlot {
     QBarCategoryAxis* categories = nullptr;
     QValueAxis* values = nullptr;
     virelda::SimChart shown;  // what the bars show, for the hover text
+    bool stale = false;       // filled while out of view
 };
 
 }  // namespace
@@ -71,11 +87,15 @@ struct SimGraphsTab::Impl {
     QTabWidget* buildChartTabs(int chartSet, const QString& name);
     void applySet(int chartSet, const virelda::SimChartSet& set);
     void applyChart(ChartSlot& slot, const virelda::SimChart& chart);
+    void showOnlyChartInView();
 };
 
 QTabWidget* SimGraphsTab::Impl::buildChartTabs(int chartSet, const QString& name) {
     auto* tabs = new QTabWidget;
     tabs->setObjectName(name);
+    auto* style = new CompactTabStyle(tabs->style()->name());
+    style->setParent(tabs);
+    tabs->tabBar()->setStyle(style);
     for (int m = 0; m < virelda::SimMeasureCount; ++m) {
         const virelda::SimMeasure& measure = virelda::SimMeasures[static_cast<std::size_t>(m)];
         ChartSlot& slot =
@@ -139,6 +159,30 @@ QTabWidget* SimGraphsTab::Impl::buildChartTabs(int chartSet, const QString& name
     return tabs;
 }
 
+// Qt Charts lays out every chart of a scene after a change, shown or not, and
+// that is most of a plot's cost; charts out of view stay hidden until the user
+// turns to them.
+void SimGraphsTab::Impl::showOnlyChartInView() {
+    const int set = tbsSimGraphs ? tbsSimGraphs->currentIndex() : 0;
+    for (std::size_t s = 0; s < chartSlots.size(); ++s) {
+        const int measure = chartTabs[s] ? chartTabs[s]->currentIndex() : 0;
+        for (std::size_t m = 0; m < chartSlots[s].size(); ++m) {
+            const bool inView = static_cast<int>(s) == set && static_cast<int>(m) == measure;
+            ChartSlot& slot = chartSlots[s][m];
+            QChart* chart = slot.view->chart();
+            if (chart->isVisible() == inView) continue;
+            chart->setVisible(inView);
+            // A chart filled while hidden has its data but a stale layout;
+            // filling it again in view lays it out.
+            if (inView && slot.stale) {
+                const virelda::SimChart shown = slot.shown;
+                slot.categories->clear();
+                applyChart(slot, shown);
+            }
+        }
+    }
+}
+
 void SimGraphsTab::Impl::applySet(int chartSet, const virelda::SimChartSet& set) {
     auto& row = chartSlots[static_cast<std::size_t>(chartSet)];
     for (std::size_t m = 0; m < row.size(); ++m) applyChart(row[m], set.charts[m]);
@@ -171,6 +215,7 @@ void SimGraphsTab::Impl::applyChart(ChartSlot& slot, const virelda::SimChart& ch
     slot.categories->setVisible(true);
     slot.values->setVisible(true);
     slot.shown = chart;
+    slot.stale = !qc->isVisible();
 }
 
 SimGraphsTab::SimGraphsTab(const virelda::StatisticsDataSet& data, DialogService& dialogs,
@@ -198,14 +243,19 @@ SimGraphsTab::SimGraphsTab(const virelda::StatisticsDataSet& data, DialogService
 
     auto* memberRow = new QHBoxLayout;
     memberRow->setSpacing(0);
+    memberRow->setContentsMargins(4, 0, 4, 0);
     memberRow->addWidget(d.txtGraphDataMember);
     memberRow->addWidget(d.cboGraphDataMembers);
     memberRow->addStretch(1);
     auto* vpLayout = new QVBoxLayout(vpPage);
-    vpLayout->setContentsMargins(4, 6, 4, 4);
+    vpLayout->setContentsMargins(0, 6, 0, 0);
     vpLayout->addLayout(memberRow);
     vpLayout->addWidget(d.chartTabs[1], 1);
     d.tbsSimGraphs->addTab(vpPage, QStringLiteral("VP Data"));
+    d.showOnlyChartInView();
+    for (QTabWidget* tabs : {d.tbsSimGraphs, d.chartTabs[0], d.chartTabs[1]}) {
+        connect(tabs, &QTabWidget::currentChanged, this, [this] { m_impl->showOnlyChartInView(); });
+    }
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,0 +1,260 @@
+#include "analysis/ui/print_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QFile>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "analysis/text_grid.h"
+
+namespace {
+
+// A paint device that keeps, per page, the texts drawn and the colours filled,
+// so a test can see what each printed page holds.
+struct RecordedText {
+    QString text;
+    QPointF at;
+};
+struct RecordedPage {
+    std::vector<RecordedText> texts;
+    std::vector<std::pair<QRectF, QColor>> fills;
+    qreal rightmost = 0;  // right edge of anything drawn
+
+    bool hasText(const QString& text) const {
+        for (const RecordedText& t : texts)
+            if (t.text == text) return true;
+        return false;
+    }
+};
+
+class RecordingEngine final : public QPaintEngine {
+  public:
+    RecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    Type type() const override { return QPaintEngine::User; }
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawLines(const QLineF*, int) override {}
+    void drawRects(const QRectF* rects, int count) override {
+        for (int i = 0; i < count; ++i) {
+            const QRectF r = state->transform().mapRect(rects[i]);
+            page().rightmost = std::max(page().rightmost, r.right());
+            if (state->brush().style() != Qt::NoBrush)
+                page().fills.emplace_back(r, state->brush().color());
+        }
+    }
+    void drawTextItem(const QPointF& p, const QTextItem& item) override {
+        page().texts.push_back({item.text(), state->transform().map(p)});
+    }
+
+    RecordedPage& page() { return pages.back(); }
+    std::vector<RecordedPage> pages{1};
+};
+
+class RecordingDevice final : public QPaintDevice {
+  public:
+    static constexpr int Dpi = 300;
+    QSize size{8 * Dpi, 10 * Dpi};  // an 8 x 10 inch printable area
+    mutable RecordingEngine engine;
+
+    QPaintEngine* paintEngine() const override { return &engine; }
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+            case PdmWidth:
+                return size.width();
+            case PdmHeight:
+                return size.height();
+            case PdmWidthMM:
+                return size.width() * 254 / (10 * Dpi);
+            case PdmHeightMM:
+                return size.height() * 254 / (10 * Dpi);
+            case PdmDpiX:
+            case PdmDpiY:
+            case PdmPhysicalDpiX:
+            case PdmPhysicalDpiY:
+                return Dpi;
+            case PdmDepth:
+                return 32;
+            case PdmNumColors:
+                return 0x7fffffff;
+            case PdmDevicePixelRatio:
+                return 1;
+            case PdmDevicePixelRatioScaled:
+                return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
+        }
+        return 0;
+    }
+};
+
+// Paints `grid` onto a recording device; returns the pages it saw.
+std::vector<RecordedPage> record(const virelda::TextGrid& grid, const QString& title,
+                                 int* pageCount = nullptr) {
+    RecordingDevice device;
+    QPainter painter(&device);
+    const int pages = paintGridPages(
+        painter, QRectF(QPointF(0, 0), device.size), RecordingDevice::Dpi,
+        [&device] {
+            device.engine.pages.emplace_back();
+            return true;
+        },
+        grid, title);
+    painter.end();
+    if (pageCount) *pageCount = pages;
+    return device.engine.pages;
+}
+
+virelda::TextGrid longGrid(int dataRows) {
+    virelda::TextGrid grid(3);
+    grid.setText(0, 0, "Member Name");
+    grid.setText(0, 1, "CF Hits (A)");
+    grid.setText(0, 2, "Sys Hit %");
+    grid.resetToOneEmptyRow();
+    grid.setText(1, 0, "R1");
+    for (int r = 2; r <= dataRows; ++r) grid.appendRow("R" + std::to_string(r));
+    for (int c = 0; c < 3; ++c) grid.column(c).widthTwips = 1200;
+    return grid;
+}
+
+TEST(PrintGrid, LongGridRepeatsTheHeaderOnEveryPageAndKeepsRowOrder) {
+    virelda::TextGrid grid = longGrid(400);
+    grid.permuteDataRows([] {
+        std::vector<int> order(400);
+        for (int i = 0; i < 400; ++i) order[i] = 399 - i;  // as after a descending sort
+        return order;
+    }());
+    int pageCount = 0;
+    const auto pages = record(grid, QStringLiteral("Group Pool Info"), &pageCount);
+    ASSERT_GT(pageCount, 2);
+    ASSERT_EQ(pages.size(), static_cast<std::size_t>(pageCount));
+
+    QStringList printedRows;
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        SCOPED_TRACE(p);
+        const RecordedPage& page = pages[p];
+        EXPECT_TRUE(page.hasText(QStringLiteral("Group Pool Info")));
+        EXPECT_TRUE(page.hasText(QStringLiteral("Page %1 of %2").arg(p + 1).arg(pageCount)));
+        for (const char* header : {"Member Name", "CF Hits (A)", "Sys Hit %"})
+            EXPECT_TRUE(page.hasText(QLatin1String(header))) << header;
+        for (const RecordedText& t : page.texts)
+            if (t.text.startsWith(u'R')) printedRows << t.text;
+    }
+    ASSERT_EQ(printedRows.size(), 400);
+    EXPECT_EQ(printedRows.front(), QStringLiteral("R400"));
+    EXPECT_EQ(printedRows.back(), QStringLiteral("R1"));
+    for (int i = 1; i < printedRows.size(); ++i)
+        ASSERT_EQ(printedRows[i], QStringLiteral("R%1").arg(400 - i));
+}
+
+TEST(PrintGrid, PageCountFollowsTheRows) {
+    int one = 0, few = 0, many = 0;
+    record(longGrid(1), QStringLiteral("t"), &one);
+    record(longGrid(60), QStringLiteral("t"), &few);
+    record(longGrid(600), QStringLiteral("t"), &many);
+    EXPECT_EQ(one, 1);
+    EXPECT_GE(few, 1);
+    EXPECT_GT(many, few);
+    // An empty grid (header row and one empty row) still prints its header.
+    const auto pages = record(virelda::TextGrid(2), QStringLiteral("Excluded Info"));
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_TRUE(pages[0].hasText(QStringLiteral("Excluded Info")));
+}
+
+TEST(PrintGrid, WideGridFitsThePageWidthWithEveryColumn) {
+    virelda::TextGrid grid(20);  // 20 x 1400 twips: about 19 inches
+    for (int c = 0; c < 20; ++c) {
+        grid.column(c).widthTwips = 1400;
+        grid.setText(0, c, "H" + std::to_string(c));
+        grid.setText(1, c, std::to_string(c));
+    }
+    RecordingDevice device;
+    const auto pages = record(grid, QStringLiteral("wide"));
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_LE(pages[0].rightmost, device.size.width() + 1);
+    EXPECT_GT(pages[0].rightmost, device.size.width() * 0.95);  // uses the width it has
+    for (int c = 0; c < 20; ++c) EXPECT_TRUE(pages[0].hasText(QStringLiteral("H%1").arg(c))) << c;
+
+    // A narrow grid keeps its widths on paper: 3 x 1200 twips is 2.5 inches.
+    const auto narrow = record(longGrid(3), QStringLiteral("narrow"));
+    EXPECT_NEAR(narrow[0].rightmost, 2.5 * RecordingDevice::Dpi, 2);
+}
+
+TEST(PrintGrid, BackColoursArePrinted) {
+    virelda::TextGrid grid = longGrid(3);
+    grid.setRowBackColour(1, virelda::Blue);
+    grid.setBackColour(3, 2, virelda::Cyan);
+    const auto pages = record(grid, QStringLiteral("colours"));
+    int blue = 0, cyan = 0;
+    for (const auto& [rect, colour] : pages[0].fills) {
+        if (colour == QColor(0, 0, 255)) ++blue;
+        if (colour == QColor(0, 255, 255)) ++cyan;
+    }
+    EXPECT_EQ(blue, 3);
+    EXPECT_EQ(cyan, 1);
+}
+
+int pdfPages(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray pdf = file.readAll();
+    return static_cast<int>(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") +
+                            pdf.count("/Type /Page/") + pdf.count("/Type /Page "));
+}
+
+TEST(PrintGrid, PdfHasTheReturnedNumberOfPages) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("grid.pdf")));
+    const int pages = paintGrid(printer, longGrid(300), QStringLiteral("BPP Info"));
+    EXPECT_GT(pages, 1);
+    EXPECT_EQ(pdfPages(printer.outputFileName()), pages);
+}
+
+TEST(PrintChart, OnePageWithTheChart) {
+    QTemporaryDir dir;
+    auto* chart = new QChart;
+    auto* series = new QBarSeries;
+    auto* set = new QBarSet(QStringLiteral("CF Hits"));
+    *set << 5 << 20 << 10;
+    series->append(set);
+    chart->addSeries(series);
+    QChartView view(chart);
+    view.resize(600, 400);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("chart.pdf")));
+    paintChart(printer, &view, QStringLiteral("Sim Graphs"));
+    EXPECT_EQ(pdfPages(printer.outputFileName()), 1);
+}
+
+TEST(PrintPreview, OpensWithoutBlockingAndOutlivesTheGrid) {
+    QWidget parent;
+    auto grid = std::make_unique<virelda::TextGrid>(longGrid(50));
+    printGridWithPreview(&parent, *grid, QStringLiteral("BPP Info"));
+    grid.reset();  // the preview printed from its own copy
+    auto* dialog = parent.findChild<QPrintPreviewDialog*>();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+    QApplication::processEvents();
+    dialog->close();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(parent.findChild<QPrintPreviewDialog*>());
+}
+
+}  // namespace
