@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <filesystem>
-#include <string>
+#include <string_view>
 #include <system_error>
 
 #include "analysis/analysis.h"
@@ -29,15 +29,22 @@ QString describe(const QFileDevice& file, const QString& fallback) {
     return file.error() == QFileDevice::NoError || text.isEmpty() ? fallback : text;
 }
 
+// The export bytes in pieces, so a large grid is never held twice.
+bool writeAll(const virelda::TextGrid& grid, QFileDevice& file) {
+    return virelda::WriteGridExport(grid, [&file](std::string_view piece) {
+        return file.write(piece.data(), static_cast<qint64>(piece.size())) ==
+               static_cast<qint64>(piece.size());
+    });
+}
+
 // A device such as /dev/null cannot be replaced by renaming a file over it (as
 // root the rename would even succeed and destroy the node): it is written in
 // place.
-std::optional<QString> writeToDevice(const QString& path, const std::string& bytes) {
+std::optional<QString> writeToDevice(const virelda::TextGrid& grid, const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return describe(file, QStringLiteral("The file could not be opened for writing"));
-    const qint64 written = file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    if (written != static_cast<qint64>(bytes.size()))
+    if (!writeAll(grid, file))
         return describe(file, QStringLiteral("The file could not be written completely"));
     file.close();
     if (file.error() != QFileDevice::NoError)
@@ -49,15 +56,13 @@ std::optional<QString> writeToDevice(const QString& path, const std::string& byt
 
 std::optional<QString> writeGridFile(const virelda::TextGrid& grid, const QString& path) {
     if (path.isEmpty()) return QStringLiteral("No file name was given");
-    std::string bytes;
-    virelda::AppendGridExport(grid, bytes);
 
     switch (targetType(path)) {
         case fs::file_type::directory:
             return QStringLiteral("%1 is a folder").arg(path);
         case fs::file_type::character:
         case fs::file_type::block:
-            return writeToDevice(path, bytes);
+            return writeToDevice(grid, path);
         case fs::file_type::fifo:
         case fs::file_type::socket:
             // Opening a pipe nobody reads would block the window for good.
@@ -69,8 +74,7 @@ std::optional<QString> writeGridFile(const virelda::TextGrid& grid, const QStrin
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return describe(file, QStringLiteral("The file could not be created"));
-    const qint64 written = file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    if (written != static_cast<qint64>(bytes.size())) {
+    if (!writeAll(grid, file)) {
         const QString why =
             describe(file, QStringLiteral("The file could not be written completely"));
         file.cancelWriting();

@@ -14,6 +14,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "analysis/analysis.h"
 #include "analysis/ui/export_file.h"
@@ -31,23 +32,16 @@
 
 namespace {
 
-enum StatsTab {
-    ReportInfo,
-    PoolSim,
-    SimSizes,
-    ObjectAnalysis,
-    Changed,
-    Included,
-    Excluded,
-    Graphs
-};
-
 constexpr std::array<const char*, 8> kTabCaptions = {
     "Report Info",     "Pool Sim",         "Sim Sizes",        "Object Analysis",
     "Changed Objects", "Included Objects", "Excluded Objects", "Sim Graphs"};
 
 QString latin1(const std::string& text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString utf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // A failing activation step is skipped without a message.
@@ -94,41 +88,18 @@ struct FrmStatAnalysis::Impl {
 
     struct InView {
         virelda::TextGrid* grid = nullptr;
-        QString title;
+        std::string_view title;
     };
-    InView gridInView() const;
+    InView gridInView();
     int listedGridWidthTwips() const;
 };
 
-FrmStatAnalysis::Impl::InView FrmStatAnalysis::Impl::gridInView() const {
-    auto& g = const_cast<virelda::AnalysisGrids&>(grids);
-    switch (tbsStats->currentIndex()) {
-        case ReportInfo:
-            return {&g.grdBPPInfo, QStringLiteral("BPP Info")};
-        case PoolSim:
-            return {&g.grdGroupPoolInfo, QStringLiteral("Group Pool Info")};
-        case SimSizes:
-            return {&g.grdDirSimsInfo, QStringLiteral("Simulation Size Info")};
-        case ObjectAnalysis: {
-            const bool vp = objects->tbsObject()->currentIndex() == 1;
-            const bool partitions = objects->poolTabs(vp ? 1 : 0)->currentIndex() == 1;
-            if (vp)
-                return partitions ? InView{&g.grdVPObjectPartition,
-                                           QStringLiteral("VP Object Partition Info")}
-                                  : InView{&g.grdVPObject, QStringLiteral("VP Objects Info")};
-            return partitions ? InView{&g.grdGBPObjectPartition,
-                                       QStringLiteral("GBP Object Partition Info")}
-                              : InView{&g.grdGBPObject, QStringLiteral("GBP Objects Info")};
-        }
-        case Changed:
-            return {&g.grdCachedObjectsInfo, QStringLiteral("Cached Objects Info")};
-        case Included:
-            return {&g.grdIncludeObjectsInfo, QStringLiteral("Included Objects Info")};
-        case Excluded:
-            return {&g.grdExcludeObjectsInfo, QStringLiteral("Excluded Info")};
-        default:
-            return {};
-    }
+FrmStatAnalysis::Impl::InView FrmStatAnalysis::Impl::gridInView() {
+    const int objectTab = objects->tbsObject()->currentIndex();
+    const int poolTab = objects->poolTabs(objectTab == 1 ? 1 : 0)->currentIndex();
+    const auto target = virelda::ExportTargetFor(tbsStats->currentIndex(), objectTab, poolTab);
+    if (!target || !target->grid) return {};
+    return {&(grids.*(target->grid)), target->title};
 }
 
 // The object name lists take their own width for both columns; a hidden tab
@@ -147,6 +118,11 @@ FrmStatAnalysis::FrmStatAnalysis(virelda::ProgramState& program, DialogService& 
     Impl& d = *m_impl;
     setObjectName(QStringLiteral("frmStatAnalysis"));
     setWindowTitle(QStringLiteral("Virelda for DB2"));
+    // The design's font (Arial 8.25, or the system's metric twin): eight tab
+    // captions in one row, the panel values within their frames.
+    QFont designFont(QStringLiteral("Arial"));
+    designFont.setPointSizeF(8.25);
+    setFont(designFont);
 
     virelda::TextGrid* grids[10] = {&d.grids.grdBPPInfo,
                                     &d.grids.grdGroupPoolInfo,
@@ -239,7 +215,7 @@ FrmStatAnalysis::FrmStatAnalysis(virelda::ProgramState& program, DialogService& 
 
     connect(d.tbsStats, &QTabWidget::currentChanged, this, [&d](int index) {
         d.cmdCopyGridData->setVisible(true);
-        if (index == Graphs) d.cmdCopyGridData->setVisible(false);
+        if (index == virelda::TabSimGraphs) d.cmdCopyGridData->setVisible(false);
     });
     connect(d.cmdCopyGridData, &QPushButton::clicked, this, &FrmStatAnalysis::exportCurrentGrid);
     connect(cmdPrint, &QPushButton::clicked, this, &FrmStatAnalysis::printInView);
@@ -286,7 +262,7 @@ void FrmStatAnalysis::activate() {
         for (TextGridModel* model : d.models) model->endRefill();
     });
     step([&] {
-        d.tbsStats->setCurrentIndex(ReportInfo);
+        d.tbsStats->setCurrentIndex(virelda::TabReportInfo);
         d.tbsStats->setTabEnabled(0, true);
         d.tbsStats->setTabEnabled(1, true);
     });
@@ -319,34 +295,36 @@ void FrmStatAnalysis::exportCurrentGrid() {
     const QString path = chosen.trimmed();
     if (path.isEmpty()) return;
 
+    // The titles are plain ASCII, so UTF-8 carries any path through unchanged.
+    const QByteArray pathBytes = path.toUtf8();
+    const std::string_view pathView(pathBytes.constData(),
+                                    static_cast<std::size_t>(pathBytes.size()));
     if (exportTargetExists(path)) {
         const auto answer =
-            d.dialogs.message(this, QMessageBox::Question, QStringLiteral("TERNAX copy data"),
-                              path + QStringLiteral(" exists. Do you want to overwrite it?"),
+            d.dialogs.message(this, QMessageBox::Question, utf8(virelda::OverwriteQuestionTitle),
+                              utf8(virelda::OverwriteQuestionText(pathView)),
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         if (answer != QMessageBox::Yes) return;
     }
 
     if (const auto failure = writeGridFile(*target.grid, path)) {
-        d.dialogs.message(
-            this, QMessageBox::Information,
-            QStringLiteral("Writing ") + target.title + QStringLiteral(" Data to file :") + path,
-            *failure);
+        d.dialogs.message(this, QMessageBox::Information,
+                          utf8(virelda::ExportFailureTitle(target.title, pathView)), *failure);
         return;
     }
-    d.dialogs.message(this, QMessageBox::Information, QStringLiteral("TERNAX"),
-                      target.title + QStringLiteral(" data saved to file :") + path);
+    d.dialogs.message(this, QMessageBox::Information, utf8(virelda::ExportSavedTitle),
+                      utf8(virelda::ExportSavedText(target.title, pathView)));
 }
 
 void FrmStatAnalysis::printInView() {
     Impl& d = *m_impl;
-    if (d.tbsStats->currentIndex() == Graphs) {
+    if (d.tbsStats->currentIndex() == virelda::TabSimGraphs) {
         printChartWithPreview(this, d.simGraphs->chartInView(),
-                              QString::fromLatin1(kTabCaptions[Graphs]));
+                              QString::fromLatin1(kTabCaptions[virelda::TabSimGraphs]));
         return;
     }
     const Impl::InView target = d.gridInView();
-    if (target.grid) printGridWithPreview(this, *target.grid, target.title);
+    if (target.grid) printGridWithPreview(this, *target.grid, utf8(target.title));
 }
 
 void FrmStatAnalysis::showEvent(QShowEvent* event) {

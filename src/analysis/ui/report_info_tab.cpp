@@ -2,12 +2,11 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QVBoxLayout>
 
 #include "analysis/analysis.h"
 #include "analysis/ui/grid_view.h"
+#include "shell/design_layout.h"
 
 namespace {
 
@@ -34,7 +33,7 @@ QLabel* makeBoxedValue(int k, QWidget* parent) {
     palette.setColor(QPalette::Window, Qt::white);
     palette.setColor(QPalette::WindowText, Qt::black);
     label->setPalette(palette);
-    label->setFixedSize(64, 21);
+    label->setMinimumHeight(label->fontMetrics().height() + 6);
     return label;
 }
 
@@ -46,20 +45,24 @@ QGroupBox* makeFrame(const QString& name, const QString& title, int first, int l
     bold.setBold(true);
     frame->setFont(bold);
     auto* layout = new QGridLayout(frame);
-    layout->setContentsMargins(8, 12, 8, 12);
-    layout->setVerticalSpacing(10);
+    layout->setContentsMargins(1, 8, 2, 8);
+    layout->setHorizontalSpacing(2);
     QFont plain = frame->font();
     plain.setBold(false);
     for (int k = first; k <= last; ++k) {
         QLabel* caption = makeCaption(k, frame);
         QLabel* value = makeBoxedValue(k, frame);
         caption->setFont(plain);
+        // The caption keeps its whole text; the value box takes what is left.
+        caption->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        value->setMinimumWidth(0);
+        value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         value->setFont(plain);
         layout->addWidget(caption, k - first, 0);
         layout->addWidget(value, k - first, 1);
         values[static_cast<std::size_t>(k)] = value;
     }
-    layout->setColumnStretch(0, 1);
+    layout->setColumnStretch(1, 1);
     return frame;
 }
 
@@ -68,44 +71,26 @@ QGroupBox* makeFrame(const QString& name, const QString& title, int first, int l
 ReportInfoTab::ReportInfoTab(TextGridModel* gridModel, QWidget* parent) : QWidget(parent) {
     m_grid = new GridView(QStringLiteral("grdBPPInfo"), gridModel, this);
 
-    auto* panel = new QVBoxLayout;
-    panel->setSpacing(11);
-    panel->addWidget(makeFrame(QStringLiteral("fraCollection"), QStringLiteral("Collection"), 0, 4,
-                               m_values, this));
-    panel->addWidget(makeFrame(QStringLiteral("fraSystemInfo"), QStringLiteral("System Info"), 5, 9,
-                               m_values, this));
-    panel->addStretch(1);
-
-    // The totals' captions stand a little in from the grid's left edge, their
-    // values in one column beside them.
-    auto* totals = new QGridLayout;
-    totals->setContentsMargins(28, 8, 0, 0);
-    totals->setHorizontalSpacing(12);
-    totals->setVerticalSpacing(8);
+    // Places in twips within the page below the tab strip.
+    auto* layout = new DesignLayout(QSize(11505, 6780), this);
+    layout->addWidget(makeFrame(QStringLiteral("fraCollection"), QStringLiteral("Collection"), 0, 4,
+                                m_values, this),
+                      QRect(120, 30, 2235, 2775));
+    layout->addWidget(makeFrame(QStringLiteral("fraSystemInfo"), QStringLiteral("System Info"), 5,
+                                9, m_values, this),
+                      QRect(150, 2970, 2265, 2550));
+    layout->addWidget(m_grid, QRect(2550, 90, 8850, 5475));
     for (int k = 10; k <= 11; ++k) {
-        QLabel* caption = makeCaption(k, this);
+        const int top = k == 10 ? 5760 : 6150;
         auto* value = new QLabel(this);
         value->setObjectName(QStringLiteral("lblData_%1").arg(k));
         QFont bold = value->font();
         bold.setBold(true);
         value->setFont(bold);
-        value->setMinimumWidth(60);
-        totals->addWidget(caption, k - 10, 0);
-        totals->addWidget(value, k - 10, 1);
+        layout->addWidget(makeCaption(k, this), QRect(2970, top, 1935, 285));
+        layout->addWidget(value, QRect(4980, top, 1500, 285));
         m_values[static_cast<std::size_t>(k)] = value;
     }
-    totals->setColumnMinimumWidth(0, 122);
-    totals->setColumnStretch(2, 1);
-
-    auto* right = new QVBoxLayout;
-    right->addWidget(m_grid, 1);
-    right->addLayout(totals);
-
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(8, 4, 8, 8);
-    layout->setSpacing(12);
-    layout->addLayout(panel, 0);
-    layout->addLayout(right, 1);
 }
 
 void ReportInfoTab::setPanel(const virelda::PanelValues& values) {
