@@ -256,12 +256,15 @@ class Generator {
             l.integer(982, 5, 0);
             if (!put(l)) return;
         }
-        // Object records, cycling through the group pool and the local pools.
+        // Object records, spread over the group pool and the local pools so
+        // that even a small file has objects in each.
         static const std::vector<std::string> caches = {"ALL", "CHANGE", "NONE", "SYSTEM"};
         static const std::vector<std::string> shares = {"GBP-DEP", "NON-GBPDEP", "R/W", "R/O"};
+        const std::size_t scopes = static_cast<std::size_t>(m_opt.members) + 1;
         for (std::size_t round = 0;; ++round) {
+            // Each pass over the objects shifts their scopes by one.
             const ObjectName& obj = m_objects[round % m_objects.size()];
-            const int scope = static_cast<int>(round / m_objects.size() % (m_opt.members + 1));
+            const int scope = static_cast<int>((round + round / m_objects.size()) % scopes);
             const bool group = scope == 0;
             const char poolType = group ? 'G' : 'L';
             const std::string ssName = group ? kGroup : m_members[std::size_t(scope - 1)];
