@@ -341,3 +341,42 @@ TEST(LineSourceTest, FileThatShrinksWhileReadEndsWithTheFailure) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Samples, LoadWithoutABoxAndShowEveryKindOfRecord) {
+    for (const char* name : {"sample-3-members-4-sims.gbp", "sample-3-members-6-sims.gbp",
+                             "sample-4-members-8-sims.gbp"}) {
+        ProgramState program;
+        RecordingSink sink;
+        OpenChosenFile(program, sink, std::string(VIRELDA_SAMPLES) + "/" + name);
+        EXPECT_TRUE(sink.boxes.empty()) << name;
+        const StatisticsDataSet& d = program.data;
+        const int members = d.bppInfo.NoOfMembers;
+        EXPECT_GE(members, 3) << name;
+        EXPECT_GE(d.bppInfo.NoOfSimulations, 4) << name;
+        int pools = 0, gObjects = 0, lObjects = 0, partitions = 0;
+        for (const BpsRecord& r : d.BpsList) {
+            if (r.RecordType == "B") {
+                ++pools;
+            } else if (r.PartitionNo > 0) {
+                ++partitions;
+            } else {
+                ++(r.PoolType == "G" ? gObjects : lObjects);
+            }
+        }
+        EXPECT_EQ(pools, members + 1) << name;
+        EXPECT_GT(gObjects, 0) << name;
+        EXPECT_GT(lObjects, 0) << name;
+        EXPECT_GT(partitions, 0) << name;
+        const auto listed = [&](const char* type) {
+            return std::count_if(d.BpoList.begin(), d.BpoList.end(),
+                                 [&](const BpoRecord& r) { return r.ListType == type; });
+        };
+        EXPECT_GT(listed("I"), 0) << name;
+        EXPECT_GT(listed("E"), 0) << name;
+        EXPECT_GT(d.BpcCount(), 0) << name;
+    }
+}
+
+}  // namespace
