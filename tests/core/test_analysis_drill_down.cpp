@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "analysis/analysis.h"
+#include "test_analysis_fixtures.h"
+
+namespace virelda {
+namespace {
+
+using testing::column;
+using testing::gridOf;
+using testing::gridRows;
+using testing::objectRecord;
+using testing::ObjectSpec;
+using testing::Rows;
+using Texts = std::vector<std::string>;
+
+// Object DB.SHADED of member DB1 with three partitions (in the GBP), among
+// records that must not be listed.
+StatisticsDataSet partitionedData() {
+    StatisticsDataSet data;
+    data.BpsList = {
+        objectRecord({.objectName = "DB.SHADED", .partitions = 3, .getPages = 5}),
+        objectRecord({.objectName = "DB.PLAIN", .getPages = 9}),
+        objectRecord({.objectName = "DB.SHADED", .partitionNo = 2}),
+        objectRecord(
+            {.recordType = "*", .ssName = "db1", .objectName = "db.shaded", .partitionNo = 1}),
+        objectRecord({.ssName = "DB2", .objectName = "DB.SHADED", .partitionNo = 4}),
+        objectRecord({.poolType = "L", .objectName = "DB.SHADED", .partitionNo = 5}),
+        objectRecord({.recordType = "B", .objectName = "DB.SHADED", .partitionNo = 6}),
+        objectRecord({.recordType = "I", .objectName = " DB.SHADED", .partitionNo = 7}),
+        objectRecord({.objectName = "DB.SHADED2", .partitionNo = 8}),
+        objectRecord({.objectName = "DB.EMPTY", .partitions = 2}),
+    };
+    return data;
+}
+
+TEST(DrillDownPartitions, ListsThePartitionsOfTheShadedRowsObjectOnly) {
+    const StatisticsDataSet data = partitionedData();
+    TextGrid objects(10), partitions(10);
+    FillObjectGrid(objects, data, "G", '.');
+    ASSERT_EQ(objects.text(1, 9), "DB.SHADED");
+
+    objects.currentRow = 1;
+    EXPECT_TRUE(DrillDownPartitions(objects, partitions, data, "G", '.'));
+    EXPECT_EQ(
+        gridRows(partitions),
+        (Rows{{"ALL   ", "GBP-DEP   ", "DB1 ", "100", "7", "12.5", "2", "30", "-4", "DB.SHADED"},
+              {"ALL   ", "GBP-DEP   ", "db1 ", "100", "7", "12.5", "1", "30", "-4", "db.shaded"},
+              {"ALL   ", "GBP-DEP   ", "DB1 ", "100", "7", "12.5", "7", "30", "-4", "DB.SHADED"}}));
+    for (int c = 0; c < 10; ++c) EXPECT_FALSE(partitions.backColour(1, c));
+
+    // A white row: no partitions, and the partition grid keeps what it shows.
+    objects.currentRow = 2;
+    EXPECT_FALSE(DrillDownPartitions(objects, partitions, data, "G", '.'));
+    EXPECT_EQ(column(partitions, 6), (Texts{"2", "1", "7"}));
+
+    // Partitions announced but none recorded: one empty row, tab enabled.
+    objects.currentRow = 3;
+    ASSERT_EQ(objects.text(3, 9), "DB.EMPTY");
+    EXPECT_TRUE(DrillDownPartitions(objects, partitions, data, "G", '.'));
+    EXPECT_EQ(gridRows(partitions), (Rows{Texts(10)}));
+}
+
+TEST(DrillDownPartitions, ThePartitionsColumnMustReadAsANumberAboveZero) {
+    const StatisticsDataSet data = partitionedData();
+    struct Case {
+        const char* partitions;
+        char mark;
+        bool drills;
+    };
+    for (const Case c : {Case{"3", '.', true}, Case{" 1 ", '.', true}, Case{"0.5", '.', true},
+                         Case{"0,5", ',', true}, Case{"0,5", '.', false}, Case{"0", '.', false},
+                         Case{"-2", '.', false}, Case{"", '.', false}, Case{"x", '.', false}}) {
+        TextGrid objects =
+            gridOf(10, {{"", "", "DB1", "", "", "", c.partitions, "", "", "DB.SHADED"}});
+        TextGrid partitions = gridOf(10, {Texts(10, "old")});
+        objects.currentRow = 1;
+        EXPECT_EQ(DrillDownPartitions(objects, partitions, data, "G", c.mark), c.drills)
+            << "'" << c.partitions << "'";
+        EXPECT_EQ(partitions.text(1, 0) == "old", !c.drills) << "'" << c.partitions << "'";
+    }
+
+    // No current data row: nothing to drill into.
+    TextGrid objects(10), partitions(10);
+    FillObjectGrid(objects, data, "G", '.');
+    objects.currentRow = 0;
+    EXPECT_FALSE(DrillDownPartitions(objects, partitions, data, "G", '.'));
+    objects.currentRow = objects.rowCount();
+    EXPECT_FALSE(DrillDownPartitions(objects, partitions, data, "G", '.'));
+}
+
+TEST(DrillDownPartitions, EmptiesAFullPartitionGridAndMatchesVirtualPools) {
+    StatisticsDataSet data;
+    data.BpsList = {
+        objectRecord({.poolType = "L", .recordType = "T", .objectName = "DB.X", .partitions = 2}),
+        objectRecord({.poolType = "L", .recordType = "I", .objectName = "DB.X", .partitions = 1}),
+        objectRecord({.poolType = "L", .objectName = "DB.X", .partitionNo = 1}),
+        objectRecord({.poolType = "G", .objectName = "DB.X", .partitionNo = 2}),
+        objectRecord({.poolType = "L", .recordType = "*", .objectName = "DB.X", .partitionNo = 3}),
+    };
+    TextGrid objects(10);
+    FillObjectGrid(objects, data, "L", '.');
+    TextGrid partitions =
+        gridOf(10, {Texts(10, "a"), Texts(10, "b"), Texts(10, "c"), Texts(10, "d")});
+    // Either object record of the name lists the partitions of both.
+    for (const int row : {1, 2}) {
+        objects.currentRow = row;
+        EXPECT_TRUE(DrillDownPartitions(objects, partitions, data, "L", '.'));
+        EXPECT_EQ(column(partitions, 6), (Texts{"1", "3"})) << "row " << row;
+    }
+}
+
+TEST(DrillDownPartitions, AfterAHeaderSortTheNewFirstRowIsDrilled) {
+    const StatisticsDataSet data = partitionedData();
+    const HeaderLists headers = makeHeaderLists();
+    TextGrid objects(10), partitions(10);
+    FillObjectGrid(objects, data, "G", '.');
+    GridSortOrder order;
+    objects.currentCol = 3;  // "Get Pages": DB.SHADED has the fewest
+    SortGridColumn(objects, 9, headers.ObjectHeaders, true, order, '.');
+    EXPECT_TRUE(DrillDownPartitions(objects, partitions, data, "G", '.'));
+    EXPECT_EQ(column(partitions, 6), (Texts{"2", "1", "7"}));
+
+    SortGridColumn(objects, 9, headers.ObjectHeaders, true, order, '.');
+    ASSERT_EQ(objects.text(1, 9), "DB.EMPTY");
+    objects.currentCol = 9;
+    SortGridColumn(objects, 9, headers.ObjectHeaders, true, order, '.');
+    ASSERT_EQ(objects.text(1, 9), "DB.EMPTY");
+    EXPECT_TRUE(DrillDownPartitions(objects, partitions, data, "G", '.'));
+    EXPECT_EQ(gridRows(partitions), (Rows{Texts(10)}));
+}
+
+}  // namespace
+}  // namespace virelda

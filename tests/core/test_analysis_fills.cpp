@@ -1,0 +1,434 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "analysis/analysis.h"
+#include "test_analysis_fixtures.h"
+
+namespace virelda {
+namespace {
+
+using testing::column;
+using testing::gridRows;
+using testing::headerRow;
+using testing::objectRecord;
+using testing::ObjectSpec;
+using testing::poolRecord;
+using testing::Rows;
+
+const HeaderLists& headers() {
+    static const HeaderLists lists = makeHeaderLists();
+    return lists;
+}
+
+TEST(AnalysisHeaders, ListsHoldTheirTextsThenEmptySlots) {
+    struct Case {
+        const char* name;
+        const HeaderTexts& list;
+        HeaderTexts expected;
+    };
+    const HeaderLists& h = headers();
+    const Case cases[] = {
+        {"ReportInfo",
+         h.ReportInfoHeaders,
+         {"Member Name", "# Of Buffers", "Seq Threshold", "Page Steal", "# Of GetPages",
+          "# Of Lost Recs", ""}},
+        {"PoolSim",
+         h.PoolSimHeaders,
+         {"Member Name", "CF Hits", "# Hits", "Inv DE", "Inv Upd", "IO Avoid", "RdPgRate",
+          "Rd IO Rate", "Sys Hit %", ""}},
+        {"SimSize",
+         h.SimSizeHeaders,
+         {"Simulation Number", "No Of Dir Entries", "No Of Data Entries", ""}},
+        {"Object",
+         h.ObjectHeaders,
+         {"Cache", "Share", "SS Name", "Get Pages", "GP Used", "Repl %", "Partitions", "#R-Access",
+          "#W-Access", "Object Name", ""}},
+        {"ChangedObject", h.ChangedObjectHeaders, {"Cache", "Partition No", "Object Name", "", ""}},
+        {"ListedObject", h.ListedObjectHeaders, {"Object Name", "", ""}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.list, c.expected) << c.name;
+}
+
+TEST(AnalysisPanel, ValuesAsStoredOrAsPlainNumbersAndTheCaption) {
+    BppInfo info;
+    info.CollectionDate.assign("2026-11-27");
+    info.CollectionTime.assign("14:05");
+    info.ElapsedTime.assign("01:02:03");
+    info.NoOfMembers = 3;
+    info.RecordsLost = -5;
+    info.SystemName.assign("SY");
+    info.Db2Version.assign("V8");
+    info.DsGroup.assign("DSG1");
+    info.BufferPool.assign("BP0");
+    info.BpCache.assign("Y");
+
+    const PanelValues panel = makePanelValues(info, '.');
+    const std::array<std::string, 12> expected{"2026-11-27", "14:05   ", "3723", "3",
+                                               "-5",         "SY  ",     "V8  ", "DSG1",
+                                               "BP0   ",     "Y",        "3",    "-5"};
+    EXPECT_EQ(panel.lblData, expected);
+    EXPECT_EQ(panel.caption, " Group Buffer Pool Simulation for Pool: BP0   ");
+}
+
+TEST(AnalysisHeaders, ObjectChangedAndListedGridHeaderRows) {
+    AnalysisGrids grids;
+    grids.grdGBPObject.appendRow("kept");
+    SetObjectGridHeaders(grids, headers(), 9000);
+
+    const std::vector<std::string> object{"Cache",     "Share",      "SS Name",    "Get Pages",
+                                          "GP Used",   "Repl %",     "Partitions", "#R-Access",
+                                          "#W-Access", "Object Name"};
+    std::vector<std::string> partition = object;
+    partition[6] = "Partition No";
+    for (const TextGrid* grid : {&grids.grdGBPObject, &grids.grdVPObject}) {
+        EXPECT_EQ(headerRow(*grid), object);
+    }
+    for (const TextGrid* grid : {&grids.grdGBPObjectPartition, &grids.grdVPObjectPartition}) {
+        EXPECT_EQ(headerRow(*grid), partition);
+    }
+    for (const TextGrid* grid : {&grids.grdGBPObject, &grids.grdVPObjectPartition}) {
+        for (int c = 0; c < 10; ++c) {
+            const int width = c == 1 ? 1200 : c == 9 ? 4200 : 900;
+            EXPECT_EQ(grid->column(c).widthTwips, width) << "column " << c;
+            EXPECT_EQ(grid->column(c).align, c == 9 ? CellAlign::Left : CellAlign::Centre);
+        }
+    }
+    EXPECT_EQ(grids.grdGBPObject.rowCount(), 3) << "headers write no data rows";
+
+    EXPECT_EQ(headerRow(grids.grdCachedObjectsInfo),
+              (std::vector<std::string>{"Cache", "Partition No", "Object Name", ""}));
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(grids.grdCachedObjectsInfo.column(c).widthTwips, 3000);
+    for (const TextGrid* grid : {&grids.grdIncludeObjectsInfo, &grids.grdExcludeObjectsInfo}) {
+        EXPECT_EQ(headerRow(*grid), (std::vector<std::string>{"Object Name", ""}));
+        for (int c = 0; c < 2; ++c) {
+            EXPECT_EQ(grid->column(c).widthTwips, 9000);
+            EXPECT_EQ(grid->column(c).align, CellAlign::Left);
+        }
+    }
+}
+
+BppInfo membersInfo(int count) {
+    BppInfo info;
+    info.NoOfMembers = count;
+    for (int i = 1; i <= MaxMembers; ++i) {
+        info.MemberName[i].assign("M" + std::to_string(i));
+        info.NoOfBuffers[i] = 1000 * i;
+        info.SeqThreshold[i] = 80;
+        info.PageSteal[i].assign("LRU");
+        info.NoOfGetPages[i] = -i;
+        info.NoOfLostRecs[i] = i;
+    }
+    return info;
+}
+
+TEST(FillReportInfoGrid, OneRowPerMemberUpTo32) {
+    struct Case {
+        int members;
+        int dataRows;
+    };
+    for (const Case c :
+         {Case{3, 3}, Case{1, 1}, Case{0, 1}, Case{-2, 1}, Case{32, 32}, Case{40, 32}}) {
+        TextGrid grid(6);
+        FillReportInfoGrid(grid, membersInfo(c.members), headers(), '.');
+        EXPECT_EQ(grid.rowCount() - 1, c.dataRows) << c.members << " members";
+        if (c.members <= 0) EXPECT_EQ(gridRows(grid), (Rows{{"", "", "", "", "", ""}}));
+    }
+}
+
+TEST(FillReportInfoGrid, CellTextsHeaderAndARepeatedFill) {
+    BppInfo info = membersInfo(3);
+    info.MemberName[1].assign("DB1");
+    info.SeqThreshold[1] = 0.5;
+    info.SeqThreshold[2] = 12.25;
+    TextGrid grid(6);
+    grid.setText(0, 1, "# Of Buffers (D)");
+    FillReportInfoGrid(grid, info, headers(), ',');
+    FillReportInfoGrid(grid, info, headers(), ',');
+
+    EXPECT_EQ(headerRow(grid),
+              (std::vector<std::string>{"Member Name", "# Of Buffers", "Seq Threshold",
+                                        "Page Steal", "# Of GetPages", "# Of Lost Recs"}));
+    EXPECT_EQ(gridRows(grid), (Rows{{"DB1 ", "1000", "0,5", "LRU ", "-1", "1"},
+                                    {"M2  ", "2000", "12,25", "LRU ", "-2", "2"},
+                                    {"M3  ", "3000", "80", "LRU ", "-3", "3"}}));
+    for (int c = 0; c < 6; ++c) {
+        EXPECT_EQ(grid.column(c).widthTwips, 1400);
+        EXPECT_EQ(grid.column(c).align, CellAlign::Centre);
+    }
+}
+
+TEST(FillSimSizesGrid, RowsNumberedWithSizesForTheFirstEight) {
+    BppInfo info;
+    for (int n = 1; n <= MaxSimulations; ++n) {
+        info.NoOfDirEntries[n] = 100 * n;
+        info.NoOfDataEntries[n] = 10 * n;
+    }
+    struct Case {
+        int simulations;
+        Rows expected;
+    };
+    const Case cases[] = {
+        {0, {{"", "", ""}}},
+        {-1, {{"", "", ""}}},
+        {2, {{"1", "100", "10"}, {"2", "200", "20"}}},
+        {10,
+         {{"1", "100", "10"},
+          {"2", "200", "20"},
+          {"3", "300", "30"},
+          {"4", "400", "40"},
+          {"5", "500", "50"},
+          {"6", "600", "60"},
+          {"7", "700", "70"},
+          {"8", "800", "80"},
+          {"9", "", ""},
+          {"10", "", ""}}},
+    };
+    for (const Case& c : cases) {
+        info.NoOfSimulations = static_cast<std::int16_t>(c.simulations);
+        TextGrid grid(3);
+        FillSimSizesGrid(grid, info, headers());
+        FillSimSizesGrid(grid, info, headers());
+        EXPECT_EQ(gridRows(grid), c.expected) << c.simulations << " simulations";
+        EXPECT_EQ(headerRow(grid),
+                  (std::vector<std::string>{"Simulation Number", "No Of Dir Entries",
+                                            "No Of Data Entries"}));
+        EXPECT_EQ(grid.column(2).widthTwips, 3000);
+    }
+}
+
+TEST(FillPoolSimGrid, MemberRowsColouredAndFollowedByTheirSimulations) {
+    StatisticsDataSet data;
+    data.bppInfo.NoOfSimulations = 3;
+    data.BpsList = {poolRecord("G", "DB1"),      objectRecord({}),          poolRecord("L", "DB2"),
+                    poolRecord("L", "DB1", "b"), poolRecord("G", "X", "T"), poolRecord(" ", "DB3")};
+    TextGrid grid(9);
+    FillPoolSimGrid(grid, data, headers(), '.');
+
+    ASSERT_EQ(grid.rowCount() - 1, 12);
+    EXPECT_EQ(column(grid, 0), (std::vector<std::string>{
+                                   "DB1", "Simulation 01", "Simulation 02", "Simulation 03", "DB2 ",
+                                   "Simulation 01", "Simulation 02", "Simulation 03", "DB3 ",
+                                   "Simulation 01", "Simulation 02", "Simulation 03"}));
+    const std::vector<std::string> sim2{"Simulation 02", "20",  "21", "22",  "23",
+                                        "2.25",          "2.5", "2",  "80.5"};
+    EXPECT_EQ(gridRows(grid)[2], sim2);
+    EXPECT_EQ(gridRows(grid)[4],
+              (std::vector<std::string>{"DB2 ", "", "", "", "", "", "", "", ""}));
+    for (int c = 0; c < 9; ++c) {
+        EXPECT_EQ(grid.backColour(1, c), Blue);
+        EXPECT_EQ(grid.backColour(5, c), Cyan);
+        EXPECT_EQ(grid.backColour(9, c), Cyan) << "a blank pool type is not the GBP";
+        EXPECT_FALSE(grid.backColour(2, c));
+        EXPECT_EQ(grid.column(c).widthTwips, 1200);
+    }
+    EXPECT_EQ(headerRow(grid)[2], "# Hits");
+    EXPECT_EQ(grid.currentRow, 12);
+}
+
+TEST(FillPoolSimGrid, SimulationCountsAndNoPoolRecords) {
+    struct Case {
+        const char* name;
+        int simulations;
+        bool withPoolRecords;
+        int dataRows;
+    };
+    const Case cases[] = {
+        {"no pool record", 3, false, 1},
+        {"no simulations", 0, true, 2},
+        {"negative simulations", -4, true, 2},
+        {"ten simulations", 10, true, 22},
+    };
+    for (const Case& c : cases) {
+        StatisticsDataSet data;
+        data.bppInfo.NoOfSimulations = static_cast<std::int16_t>(c.simulations);
+        if (c.withPoolRecords) data.BpsList = {poolRecord("G", "DB1"), poolRecord("L", "DB2")};
+        data.BpsList.push_back(objectRecord({}));
+        TextGrid grid(9);
+        FillPoolSimGrid(grid, data, headers(), '.');
+        FillPoolSimGrid(grid, data, headers(), '.');
+        EXPECT_EQ(grid.rowCount() - 1, c.dataRows) << c.name;
+        if (!c.withPoolRecords) {
+            EXPECT_EQ(gridRows(grid), (Rows{std::vector<std::string>(9)})) << c.name;
+            EXPECT_FALSE(grid.backColour(1, 0)) << c.name;
+        }
+    }
+
+    StatisticsDataSet data;
+    data.bppInfo.NoOfSimulations = 10;
+    data.BpsList = {poolRecord("G", "DB1")};
+    TextGrid grid(9);
+    FillPoolSimGrid(grid, data, headers(), '.');
+    EXPECT_EQ(gridRows(grid)[8][8], "82");
+    EXPECT_EQ(gridRows(grid)[9],
+              (std::vector<std::string>{"Simulation 09", "", "", "", "", "", "", "", ""}));
+    EXPECT_EQ(gridRows(grid)[10][0], "Simulation 10");
+}
+
+TEST(FillObjectGrid, WhichRecordsEachGridLists) {
+    struct Case {
+        ObjectSpec record;
+        bool inGbp;
+        bool inVp;
+    };
+    const Case cases[] = {
+        {{.poolType = "G", .recordType = "T"}, true, false},
+        {{.poolType = "L", .recordType = "T"}, false, true},
+        {{.poolType = "G", .recordType = "*"}, true, false},
+        {{.poolType = "L", .recordType = "I"}, false, true},
+        {{.poolType = "G", .recordType = "B"}, false, false},
+        {{.poolType = "G", .recordType = "t"}, false, false},
+        {{.poolType = "g", .recordType = "T"}, false, false},
+        {{.poolType = "G", .recordType = "T", .partitionNo = 3}, false, false},
+        {{.poolType = "G", .recordType = "T", .partitionNo = -1}, false, false},
+    };
+    for (const Case& c : cases) {
+        StatisticsDataSet data;
+        data.BpsList = {objectRecord(c.record)};
+        TextGrid gbp(10), vp(10);
+        FillObjectGrid(gbp, data, "G", '.');
+        FillObjectGrid(vp, data, "L", '.');
+        const std::string what = std::string(c.record.poolType) + "/" +
+                                 std::string(c.record.recordType) + " partition " +
+                                 std::to_string(c.record.partitionNo);
+        EXPECT_EQ(gbp.text(1, 9) == "DB.TS1", c.inGbp) << what;
+        EXPECT_EQ(vp.text(1, 9) == "DB.TS1", c.inVp) << what;
+        EXPECT_EQ(gbp.rowCount(), 2) << what;
+        EXPECT_EQ(vp.rowCount(), 2) << what;
+    }
+}
+
+TEST(FillObjectGrid, CellTextsAndRowColoursInListOrder) {
+    StatisticsDataSet data;
+    data.BpsList = {
+        objectRecord({.objectName = "  DB.FIRST  ", .partitions = 4, .replPercent = 1.0 / 3}),
+        objectRecord({.objectName = "DB.FIRST", .partitionNo = 1}),
+        objectRecord({.ssName = "DB22", .objectName = "DB.SECOND", .partitions = 0}),
+        objectRecord({.poolType = "L", .objectName = "DB.VP"}),
+        objectRecord({.objectName = "DB.THIRD", .partitions = -2, .getPages = -7}),
+    };
+    TextGrid grid(10);
+    grid.appendRow("left over");
+    FillObjectGrid(grid, data, "G", ',');
+
+    EXPECT_EQ(
+        gridRows(grid),
+        (Rows{{"ALL   ", "GBP-DEP   ", "DB1 ", "100", "7", "0,333333333333333", "4", "30", "-4",
+               "DB.FIRST"},
+              {"ALL   ", "GBP-DEP   ", "DB22", "100", "7", "12,5", "0", "30", "-4", "DB.SECOND"},
+              {"ALL   ", "GBP-DEP   ", "DB1 ", "-7", "7", "12,5", "-2", "30", "-4", "DB.THIRD"}}));
+    for (int c = 0; c < 10; ++c) {
+        EXPECT_EQ(grid.backColour(1, c), PaleGreen);
+        EXPECT_EQ(grid.backColour(2, c), White);
+        EXPECT_EQ(grid.backColour(3, c), White);
+    }
+    EXPECT_EQ(grid.currentRow, 3);
+
+    // No objects of the pool: one empty row without colour.
+    TextGrid vp(10);
+    FillObjectGrid(vp, StatisticsDataSet{}, "L", '.');
+    EXPECT_EQ(gridRows(vp), (Rows{std::vector<std::string>(10)}));
+    EXPECT_FALSE(vp.backColour(1, 0));
+}
+
+TEST(FillChangedObjectsGrid, CachePaddedPartitionInDecimalNameTrimmed) {
+    StatisticsDataSet data;
+    for (const auto& [cache, partition, name] :
+         {std::tuple{"ALL", -1, "  DB.ONE "}, std::tuple{"CHANGE", 0, "DB.TWO"},
+          std::tuple{"", 32767, ""}}) {
+        BpcRecord r;
+        r.Cache.assign(cache);
+        r.PartitionNo = static_cast<std::int16_t>(partition);
+        r.ObjectName.assign(name);
+        data.BpcList.push_back(r);
+    }
+    TextGrid grid(4);
+    FillChangedObjectsGrid(grid, data);
+    FillChangedObjectsGrid(grid, data);
+    EXPECT_EQ(gridRows(grid), (Rows{{"ALL   ", "-1", "DB.ONE", ""},
+                                    {"CHANGE", "0", "DB.TWO", ""},
+                                    {"      ", "32767", "", ""}}));
+    EXPECT_EQ(grid.currentRow, 3);
+
+    TextGrid empty(4);
+    FillChangedObjectsGrid(empty, StatisticsDataSet{});
+    EXPECT_EQ(gridRows(empty), (Rows{{"", "", "", ""}}));
+}
+
+TEST(FillListedObjectsGrid, ObjectsOfTheListTypeInFileOrder) {
+    StatisticsDataSet data;
+    const std::string longName(282, 'N');
+    for (const auto& [type, name] :
+         {std::pair{"I", " DB.A "}, std::pair{"E", "DB.B"}, std::pair{"I", "DB.C"},
+          std::pair{"i", "DB.D"}, std::pair{" ", "DB.E"}, std::pair{"E", longName.c_str()}}) {
+        BpoRecord r;
+        r.ListType.assign(type);
+        r.ObjectName.assign(name);
+        data.BpoList.push_back(r);
+    }
+    struct Case {
+        const char* listType;
+        Rows expected;
+    };
+    const Case cases[] = {
+        {"I", {{"DB.A", ""}, {"DB.C", ""}}},
+        {"E", {{"DB.B", ""}, {longName, ""}}},
+        {"X", {{"", ""}}},
+    };
+    for (const Case& c : cases) {
+        TextGrid grid(2);
+        FillListedObjectsGrid(grid, data, c.listType);
+        FillListedObjectsGrid(grid, data, c.listType);
+        EXPECT_EQ(gridRows(grid), c.expected) << c.listType;
+    }
+}
+
+TEST(FillAllGrids, WritesEveryGridAndAgainTheSameAfterASort) {
+    StatisticsDataSet data;
+    data.bppInfo = membersInfo(2);
+    data.bppInfo.NoOfSimulations = 1;
+    data.BpsList = {poolRecord("G", "DB1"), objectRecord({.objectName = "B", .partitions = 1}),
+                    objectRecord({.objectName = "A"}),
+                    objectRecord({.objectName = "B", .partitionNo = 1}),
+                    objectRecord({.poolType = "L", .objectName = "V"})};
+    BpcRecord changed;
+    changed.ObjectName.assign("C");
+    data.BpcList = {changed};
+    BpoRecord listed;
+    listed.ListType.assign("E");
+    listed.ObjectName.assign("X");
+    data.BpoList = {listed};
+
+    AnalysisGrids grids;
+    FillAllGrids(grids, data, headers(), 5000, '.');
+    const AnalysisGrids first = grids;
+    GridSortOrder order;
+    grids.grdGBPObject.currentCol = 9;
+    SortGridColumn(grids.grdGBPObject, 9, headers().ObjectHeaders, true, order, '.');
+    EXPECT_EQ(column(grids.grdGBPObject, 9), (std::vector<std::string>{"A", "B"}));
+    FillAllGrids(grids, data, headers(), 5000, '.');
+
+    EXPECT_EQ(column(grids.grdGBPObject, 9), (std::vector<std::string>{"B", "A"}));
+    EXPECT_EQ(headerRow(grids.grdGBPObject)[9], "Object Name");
+    const auto sameAsFirst = [&](const TextGrid AnalysisGrids::*grid) {
+        return gridRows(grids.*grid, 0) == gridRows(first.*grid, 0);
+    };
+    for (const auto grid :
+         {&AnalysisGrids::grdBPPInfo, &AnalysisGrids::grdGroupPoolInfo,
+          &AnalysisGrids::grdDirSimsInfo, &AnalysisGrids::grdGBPObject, &AnalysisGrids::grdVPObject,
+          &AnalysisGrids::grdCachedObjectsInfo, &AnalysisGrids::grdIncludeObjectsInfo,
+          &AnalysisGrids::grdExcludeObjectsInfo}) {
+        EXPECT_TRUE(sameAsFirst(grid));
+    }
+    EXPECT_EQ(grids.grdBPPInfo.rowCount() - 1, 2);
+    EXPECT_EQ(grids.grdGroupPoolInfo.rowCount() - 1, 2);
+    EXPECT_EQ(grids.grdVPObject.text(1, 9), "V");
+    EXPECT_EQ(grids.grdCachedObjectsInfo.text(1, 2), "C");
+    EXPECT_EQ(gridRows(grids.grdIncludeObjectsInfo), (Rows{{"", ""}}));
+    EXPECT_EQ(grids.grdExcludeObjectsInfo.text(1, 0), "X");
+    EXPECT_EQ(grids.grdExcludeObjectsInfo.column(0).widthTwips, 5000);
+    EXPECT_EQ(grids.grdGBPObjectPartition.rowCount(), 2) << "no drill-down in an activation";
+}
+
+}  // namespace
+}  // namespace virelda

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "analysis/text_grid.h"
+#include "test_analysis_fixtures.h"
+
+namespace virelda {
+namespace {
+
+using testing::gridOf;
+using testing::gridRows;
+using testing::Rows;
+
+TEST(TextGrid, FreshGridHasHeaderAndOneEmptyRowAndIgnoresCellsOutside) {
+    TextGrid grid(3);
+    EXPECT_EQ(grid.rowCount(), 2);
+    EXPECT_EQ(grid.colCount(), 3);
+    EXPECT_EQ(gridRows(grid, 0), (Rows{{"", "", ""}, {"", "", ""}}));
+    EXPECT_FALSE(grid.backColour(1, 0));
+
+    grid.setText(2, 0, "x");
+    grid.setText(1, 3, "x");
+    grid.setText(-1, 0, "x");
+    grid.setBackColour(5, 0, Blue);
+    EXPECT_EQ(grid.text(2, 0), "");
+    EXPECT_EQ(grid.text(1, -1), "");
+    EXPECT_EQ(gridRows(grid, 0), (Rows{{"", "", ""}, {"", "", ""}}));
+}
+
+TEST(TextGrid, RewritingCellsLongerShorterAndFromItsOwnTexts) {
+    TextGrid grid(2);
+    grid.setText(1, 0, "short");
+    grid.setText(1, 1, "a much longer text than before");
+    grid.setText(1, 0, "a text longer than the first one");
+    EXPECT_EQ(grid.text(1, 0), "a text longer than the first one");
+    grid.setText(1, 0, "tiny");
+    EXPECT_EQ(grid.text(1, 0), "tiny");
+    EXPECT_EQ(grid.text(1, 1), "a much longer text than before");
+
+    // Copies of the grid's own texts, which a growing arena would move.
+    for (int i = 0; i < 200; ++i) grid.appendRow("row " + std::to_string(i));
+    grid.setText(0, 0, grid.text(1, 1));
+    EXPECT_EQ(grid.text(0, 0), "a much longer text than before");
+    grid.setText(1, 1, grid.text(1, 1).substr(7));
+    EXPECT_EQ(grid.text(1, 1), "longer text than before");
+    EXPECT_EQ(grid.text(201, 0), "row 199");
+}
+
+TEST(TextGrid, ResetKeepsTheHeaderRowAndClearsEverythingElse) {
+    TextGrid grid = gridOf(2, {{"a", "b"}, {"c", "d"}, {"e", "f"}});
+    grid.setText(0, 0, "Name");
+    grid.setText(0, 1, "Value");
+    grid.setRowBackColour(1, Cyan);
+    grid.currentRow = 3;
+
+    grid.resetToOneEmptyRow();
+    EXPECT_EQ(gridRows(grid, 0), (Rows{{"Name", "Value"}, {"", ""}}));
+    EXPECT_FALSE(grid.backColour(1, 0));
+    EXPECT_EQ(grid.currentRow, 1);
+    EXPECT_EQ(grid.appendRow("next"), 2);
+    EXPECT_EQ(grid.text(2, 0), "next");
+}
+
+TEST(TextGrid, PermuteMovesWholeRowsWithTheirColours) {
+    TextGrid grid = gridOf(2, {{"a", "1"}, {"b", "2"}, {"c", "3"}});
+    grid.setText(0, 0, "H");
+    grid.setRowBackColour(1, PaleGreen);
+    grid.setBackColour(3, 1, Blue);
+
+    grid.permuteDataRows({2, 0, 1});
+    EXPECT_EQ(gridRows(grid, 0), (Rows{{"H", ""}, {"c", "3"}, {"a", "1"}, {"b", "2"}}));
+    EXPECT_EQ(grid.backColour(1, 1), Blue);
+    EXPECT_FALSE(grid.backColour(1, 0));
+    EXPECT_EQ(grid.backColour(2, 0), PaleGreen);
+    EXPECT_EQ(grid.backColour(2, 1), PaleGreen);
+}
+
+TEST(TextGrid, PermuteRefusesAnythingButAPermutationOfAllDataRows) {
+    const Rows rows{{"a"}, {"b"}, {"c"}};
+    for (const std::vector<int>& bad :
+         std::vector<std::vector<int>>{{0, 1}, {0, 1, 2, 0}, {0, 0, 1}, {0, 1, 3}, {-1, 0, 1}}) {
+        TextGrid grid = gridOf(1, rows);
+        grid.permuteDataRows(bad);
+        EXPECT_EQ(gridRows(grid), rows) << "order of size " << bad.size();
+    }
+}
+
+TEST(TextGrid, ManyRewritesKeepTheTextsAndTheArenaBounded) {
+    TextGrid grid(2);
+    grid.setText(1, 1, "kept");
+    const std::string big(1000, 'x');
+    for (int i = 0; i < 5000; ++i) {
+        grid.setText(1, 0, big + std::to_string(i));  // always longer: a new place each time
+        grid.setText(1, 0, "s");
+    }
+    EXPECT_EQ(grid.text(1, 0), "s");
+    EXPECT_EQ(grid.text(1, 1), "kept");
+    EXPECT_LT(grid.arenaBytes(), std::size_t{4} << 20);
+}
+
+}  // namespace
+}  // namespace virelda
