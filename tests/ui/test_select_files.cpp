@@ -305,10 +305,28 @@ TEST(WindowLoaderSinkTest, ShowsBoxesAsLatin1WithTheirIcon) {
     EXPECT_EQ(dialogs.boxes[0].text, QStringLiteral("caf\u00e9\t"));
     EXPECT_EQ(dialogs.boxes[0].parent, &parent);
     EXPECT_EQ(dialogs.boxes[1].icon, QMessageBox::Information);
+}
+
+TEST(WindowLoaderSinkTest, AVisibleBarTakesItsValueAtTheNextPassAHiddenOneAtOnce) {
+    QProgressBar bar;
+    RecordingDialogs dialogs;
+    WindowLoaderSink sink(nullptr, &bar, dialogs, 1000);
+    sink.setProgress(7);
+    EXPECT_EQ(bar.value(), 7);
     sink.setProgressVisible(true);
+    sink.processPending();  // the first pass
     sink.setProgress(42);
-    EXPECT_FALSE(bar.isHidden());
-    EXPECT_EQ(bar.value(), 42);
+    sink.setProgress(43);
+    EXPECT_EQ(bar.value(), 7);
+    sink.processPending();  // within the interval: no pass yet
+    EXPECT_EQ(bar.value(), 7);
+    sink.showBox("Read GBP File", "x", virelda::BoxIcon::Information);
+    EXPECT_EQ(bar.value(), 43);  // the box shows over the current value
+    sink.setProgress(99);
+    sink.setProgressVisible(false);
+    EXPECT_EQ(bar.value(), 99);
+    sink.setProgress(100);
+    EXPECT_EQ(bar.value(), 100);
 }
 
 TEST(CapsLockIndicatorTest, ShowsCapsAndFollowsTypedKeysWhereTheStateCannotBeAsked) {

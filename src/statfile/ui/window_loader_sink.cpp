@@ -10,11 +10,22 @@ WindowLoaderSink::WindowLoaderSink(QWidget* window, QProgressBar* bar, DialogSer
     : m_window(window), m_bar(bar), m_dialogs(dialogs), m_intervalMs(intervalMs) {}
 
 void WindowLoaderSink::setProgressVisible(bool visible) {
+    applyProgress();
     m_bar->setVisible(visible);
 }
 
+// A visible bar repaints at once on every new value, which costs more than
+// the lines of a percent; so while it shows, the value waits for the next
+// pass of pending messages.
 void WindowLoaderSink::setProgress(int percent) {
-    m_bar->setValue(percent);
+    m_pendingValue = percent;
+    if (m_bar->isHidden()) applyProgress();
+}
+
+void WindowLoaderSink::applyProgress() {
+    if (m_pendingValue < 0) return;
+    m_bar->setValue(m_pendingValue);
+    m_pendingValue = -1;
 }
 
 void WindowLoaderSink::showBox(std::string_view title, std::string_view text,
@@ -31,6 +42,7 @@ void WindowLoaderSink::showBox(std::string_view title, std::string_view text,
             boxIcon = QMessageBox::Question;
             break;
     }
+    applyProgress();
     // A byte of the file is a character: the texts are shown as Latin-1.
     m_dialogs.message(
         m_window, boxIcon, QString::fromLatin1(title.data(), static_cast<qsizetype>(title.size())),
@@ -40,6 +52,7 @@ void WindowLoaderSink::showBox(std::string_view title, std::string_view text,
 void WindowLoaderSink::processPending() {
     if (m_sinceLastPass.isValid() && m_sinceLastPass.elapsed() < m_intervalMs) return;
     ++m_passes;
+    applyProgress();
     QCoreApplication::processEvents();
     m_sinceLastPass.start();
 }

@@ -21,16 +21,20 @@ class WindowLoaderSink final : public virelda::LoaderSink {
     void setProgress(int percent) override;
     void showBox(std::string_view title, std::string_view text, virelda::BoxIcon icon) override;
     // Runs pending window messages at most once per interval: the first call
-    // always runs them, later ones only when the interval has passed.
+    // always runs them, later ones only when the interval has passed. A pass
+    // first puts the latest percentage on the bar.
     void processPending() override;
 
     int passes() const { return m_passes; }
 
   private:
+    void applyProgress();
+
     QWidget* m_window;
     QProgressBar* m_bar;
     DialogService& m_dialogs;
     int m_intervalMs;
     QElapsedTimer m_sinceLastPass;
     int m_passes = 0;
+    int m_pendingValue = -1;  // not yet on the bar
 };
