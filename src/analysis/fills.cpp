@@ -2,6 +2,10 @@
 // starts its grid afresh (the partition fill excepted) and takes its columns
 // from the grid's column table.
 #include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <limits>
 
 #include "analysis/analysis.h"
 #include "analysis/grid_columns.h"
@@ -46,7 +50,8 @@ void FillPoolSimGrid(TextGrid& grid, const StatisticsDataSet& data, const Header
     const int simulations = std::max<int>(data.bppInfo.NoOfSimulations, 0);
     const auto poolRecords = std::count_if(data.BpsList.begin(), data.BpsList.end(),
                                            [](const BpsRecord& r) { return r.RecordType == "B"; });
-    grid.reserveRows(1 + static_cast<int>(poolRecords) * (1 + simulations));
+    const auto rows = 1 + static_cast<std::int64_t>(poolRecords) * (1 + simulations);
+    if (rows <= std::numeric_limits<int>::max()) grid.reserveRows(static_cast<int>(rows));
 
     int written = 0;
     std::string scratch;
@@ -154,15 +159,26 @@ void FillListedObjectsGrid(TextGrid& grid, const StatisticsDataSet& data,
 
 void FillAllGrids(AnalysisGrids& grids, const StatisticsDataSet& data, const HeaderLists& headers,
                   int listedGridWidthTwips, char decimalMark) {
-    SetObjectGridHeaders(grids, headers, listedGridWidthTwips);
-    FillReportInfoGrid(grids.grdBPPInfo, data.bppInfo, headers, decimalMark);
-    FillPoolSimGrid(grids.grdGroupPoolInfo, data, headers, decimalMark);
-    FillSimSizesGrid(grids.grdDirSimsInfo, data.bppInfo, headers);
-    FillObjectGrid(grids.grdGBPObject, data, "G", decimalMark);
-    FillObjectGrid(grids.grdVPObject, data, "L", decimalMark);
-    FillChangedObjectsGrid(grids.grdCachedObjectsInfo, data);
-    FillListedObjectsGrid(grids.grdIncludeObjectsInfo, data, "I");
-    FillListedObjectsGrid(grids.grdExcludeObjectsInfo, data, "E");
+    // Each fill is a step of its own: one that fails (out of memory on a
+    // huge grid) keeps the rows it wrote, and the next one still runs.
+    const auto step = [](const std::function<void()>& fill) {
+        try {
+            fill();
+        } catch (const std::exception&) {
+        }
+    };
+    const StatisticsDataSet& d = data;
+    const char mark = decimalMark;
+    AnalysisGrids& g = grids;  // short names keep each step on one line
+    step([&] { SetObjectGridHeaders(g, headers, listedGridWidthTwips); });
+    step([&] { FillReportInfoGrid(g.grdBPPInfo, d.bppInfo, headers, mark); });
+    step([&] { FillPoolSimGrid(g.grdGroupPoolInfo, d, headers, mark); });
+    step([&] { FillSimSizesGrid(g.grdDirSimsInfo, d.bppInfo, headers); });
+    step([&] { FillObjectGrid(g.grdGBPObject, d, "G", mark); });
+    step([&] { FillObjectGrid(g.grdVPObject, d, "L", mark); });
+    step([&] { FillChangedObjectsGrid(g.grdCachedObjectsInfo, d); });
+    step([&] { FillListedObjectsGrid(g.grdIncludeObjectsInfo, d, "I"); });
+    step([&] { FillListedObjectsGrid(g.grdExcludeObjectsInfo, d, "E"); });
 }
 
 }  // namespace virelda

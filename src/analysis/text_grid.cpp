@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <stdexcept>
 
 namespace virelda {
 
@@ -100,6 +101,7 @@ void TextGrid::resetToOneEmptyRow() {
 }
 
 int TextGrid::appendRow(std::string_view firstCell) {
+    if (m_rows == std::numeric_limits<int>::max()) throw std::length_error("too many grid rows");
     m_cells.resize(m_cells.size() + static_cast<std::size_t>(m_cols));
     const int row = m_rows++;
     setText(row, 0, firstCell);
