@@ -236,13 +236,33 @@ bool LineSource::readLongLine(StatLine& line) {
     return true;
 }
 
+namespace {
+
+char lowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// "*chd" in any case within `text`, found by its '*'.
+bool containsChd(std::string_view text) {
+    for (std::size_t at = text.find('*'); at != std::string_view::npos;
+         at = text.find('*', at + 1)) {
+        if (text.size() - at >= 4 && lowerAscii(text[at + 1]) == 'c' &&
+            lowerAscii(text[at + 2]) == 'h' && lowerAscii(text[at + 3]) == 'd') {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 bool FirstLineHasChd(const std::string& path) {
     int err = 0;
     const int fd = openRegular(path, err);
     if (fd < 0) return false;
     constexpr std::size_t kBlock = 64 * 1024;
-    std::string window;  // the last 3 bytes of the previous block, then this block
     std::vector<char> block(kBlock);
+    std::string seam;  // the last 3 bytes of the previous block
     bool found = false;
     for (;;) {
         const ssize_t n = readSome(fd, block.data(), kBlock);
@@ -252,16 +272,14 @@ bool FirstLineHasChd(const std::string& path) {
         const std::size_t upto =
             cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - block.data())
                           : count;
-        for (std::size_t i = 0; i < upto; ++i) {
-            const char c = block[i];
-            window += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-        }
-        if (window.find("*chd") != std::string::npos) {
+        const std::string_view piece(block.data(), upto);
+        if (containsChd(seam + std::string(piece.substr(0, 3))) || containsChd(piece)) {
             found = true;
             break;
         }
         if (cr != nullptr) break;
-        if (window.size() > 3) window.erase(0, window.size() - 3);
+        seam = (seam + std::string(piece.substr(piece.size() >= 3 ? piece.size() - 3 : 0)));
+        if (seam.size() > 3) seam.erase(0, seam.size() - 3);
     }
     ::close(fd);
     return found;

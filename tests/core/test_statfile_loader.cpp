@@ -108,8 +108,13 @@ TEST_F(Loader, ChdInAnyCaseRefusesSilentlyBeforeTheEnvCheck) {
         EXPECT_TRUE(sink.log.empty()) << first;
         EXPECT_EQ(program.data.BpoCount(), 0) << first;
     }
+    // Found across the seam of the small blocks the check reads.
+    sink = RecordingSink{};
+    openBytes(crlf({std::string(65534, 'a') + "*cHd ENV", bpoLine("DB1.TS1")}));
+    EXPECT_TRUE(sink.log.empty());
+    EXPECT_EQ(program.data.BpoCount(), 0);
     // Only the first line counts.
-    openBytes(crlf({"ENV", "*CHD", bpoLine("DB1.TS1")}));
+    openBytes(crlf({"ENV *", "CHD", "*CHD", bpoLine("DB1.TS1")}));
     EXPECT_EQ(program.data.BpoCount(), 1);
 }
 
