@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QToolTip>
 #include <QValueAxis>
 
 #include "shell/dialog_service.h"
@@ -201,6 +202,25 @@ TEST(SimGraphsTab, EmptyMemberListReportsAtEachActivation) {
     EXPECT_TRUE(gbp.values.isEmpty());
     EXPECT_TRUE(gbp.title.contains(QStringLiteral("No Hits")));
     EXPECT_EQ(tab.findChild<QComboBox*>(QStringLiteral("cboGraphDataMembers"))->count(), 0);
+}
+
+TEST(SimGraphsTab, HoveringABarShowsItsSimulationAndValue) {
+    virelda::StatisticsDataSet data = sampleData();
+    data.bppInfo.NoOfSimulations = 9;  // simulation 9 has a label but no value
+    FakeDialogs dialogs;
+    SimGraphsTab tab(data, dialogs, ',');
+    tab.show();
+    tab.plot();
+    auto* view = tab.findChild<QChartView*>(QStringLiteral("chtReadPageRate_0"));
+    QBarSet* bars = qobject_cast<QBarSeries*>(view->chart()->series().value(0))->barSets().value(0);
+    ASSERT_EQ(bars->count(), 9);
+    emit bars->hovered(true, 7);  // simulation 2: 20 / 2
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Sim - 2: 10"));
+    emit bars->hovered(true, 6);  // simulation 3: 5 / 2, with the user's decimal mark
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Sim - 3: 2,5"));
+    emit bars->hovered(true, 0);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Sim - 9: no value"));
+    emit bars->hovered(false, 0);
 }
 
 TEST(SimGraphsTab, ChartInViewFollowsTheTabs) {

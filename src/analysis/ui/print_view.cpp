@@ -18,7 +18,7 @@ constexpr qreal TwipsPerInch = 1440;
 constexpr qreal BodyPoints = 8;
 constexpr qreal SmallestPoints = 5;  // a very wide grid shrinks its text no further
 constexpr qreal TitlePoints = 11;
-constexpr qreal MinTextShrink = 0.75;
+constexpr qreal MinTextShrink = 0.7;
 
 const QColor HeaderBack(0xe4, 0xe7, 0xeb);
 const QColor RuleColour(0xa0, 0xa4, 0xaa);

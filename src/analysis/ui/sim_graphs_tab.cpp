@@ -36,6 +36,11 @@ int tickDecimals(double step) {
     return d > 0 ? d : 0;
 }
 
+// A file may claim up to 32767 simulations, but a record holds values for 8;
+// only the lowest simulation numbers are drawn, since a category axis of
+// thousands of labels takes seconds to build and cannot be read.
+constexpr std::size_t MaxDrawnPoints = 100;
+
 const QColor BarColour(0x2f, 0x6d, 0xb5);
 const QColor HoverColour(0xf0, 0x9a, 0x2a);
 
@@ -57,8 +62,9 @@ struct ChartSlot {
     QBarSet* bars = nullptr;
     QBarCategoryAxis* categories = nullptr;
     QValueAxis* values = nullptr;
-    virelda::SimChart shown;  // what the bars show, for the hover text
-    bool stale = false;       // filled while out of view
+    virelda::SimChart shown;     // what the bars show, for the hover text
+    bool stale = false;          // filled while out of view
+    std::size_t firstDrawn = 0;  // the point drawn as the first bar
 };
 
 }  // namespace
@@ -137,7 +143,7 @@ QTabWidget* SimGraphsTab::Impl::buildChartTabs(int chartSet, const QString& name
 
         QObject::connect(slot.bars, &QBarSet::hovered, slot.bars, [&slot](bool status, int index) {
             slot.bars->deselectAllBars();
-            const auto p = static_cast<std::size_t>(index);
+            const auto p = slot.firstDrawn + static_cast<std::size_t>(index);
             if (!status || p >= slot.shown.labels.size()) {
                 QToolTip::hideText();
                 return;
@@ -196,10 +202,14 @@ void SimGraphsTab::Impl::applyChart(ChartSlot& slot, const virelda::SimChart& ch
 
     QList<qreal> values;
     QStringList labels;
-    values.reserve(static_cast<qsizetype>(chart.values.size()));
-    labels.reserve(static_cast<qsizetype>(chart.labels.size()));
-    for (const auto& v : chart.values) values.append(v.value_or(0));
-    for (const auto& l : chart.labels) labels.append(latin1(l));
+    const std::size_t first =
+        chart.labels.size() > MaxDrawnPoints ? chart.labels.size() - MaxDrawnPoints : 0;
+    values.reserve(static_cast<qsizetype>(chart.labels.size() - first));
+    labels.reserve(static_cast<qsizetype>(chart.labels.size() - first));
+    for (std::size_t p = first; p < chart.labels.size(); ++p) {
+        values.append(chart.values[p].value_or(0));
+        labels.append(latin1(chart.labels[p]));
+    }
 
     slot.bars->deselectAllBars();
     slot.bars->remove(0, slot.bars->count());
@@ -215,6 +225,7 @@ void SimGraphsTab::Impl::applyChart(ChartSlot& slot, const virelda::SimChart& ch
     slot.categories->setVisible(true);
     slot.values->setVisible(true);
     slot.shown = chart;
+    slot.firstDrawn = first;
     slot.stale = !qc->isVisible();
 }
 
