@@ -71,10 +71,14 @@ std::optional<QString> writeGridFile(const virelda::TextGrid& grid, const QStrin
             break;
     }
 
+    // Unbuffered: a buffered save file flushes its last piece while committing
+    // and then replaces the target even when that flush was cut short (a full
+    // disk, a size limit). Every piece is checked as it is written instead.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return describe(file, QStringLiteral("The file could not be created"));
-    if (!writeAll(grid, file)) {
+    if (!writeAll(grid, file) ||
+        file.size() != static_cast<qint64>(virelda::GridExportSize(grid))) {
         const QString why =
             describe(file, QStringLiteral("The file could not be written completely"));
         file.cancelWriting();
