@@ -2,7 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -15,34 +19,74 @@ namespace {
 
 constexpr const char* kPastEnd = "Input past end of file";
 
-// Opens `path` only when it is a regular file. O_NONBLOCK keeps the open of
-// a FIFO without writer from blocking; it is cleared again for the reads.
-int openRegular(const std::string& path, int& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+// The few file calls the reader needs, on POSIX and on Windows.
+#ifdef _WIN32
+using ReadCount = int;
+int openForReading(const char* path) {
+    return ::_open(path, _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+}
+ReadCount readFile(int fd, char* into, std::size_t count) {
+    return ::_read(fd, into, static_cast<unsigned>(std::min<std::size_t>(count, 1u << 30)));
+}
+void closeFile(int fd) {
+    ::_close(fd);
+}
+bool statusOf(int fd, bool& regular, bool& directory, std::int64_t& size) {
+    struct _stat64 st {};
+    if (::_fstat64(fd, &st) != 0) return false;
+    regular = (st.st_mode & _S_IFMT) == _S_IFREG;
+    directory = (st.st_mode & _S_IFMT) == _S_IFDIR;
+    size = st.st_size;
+    return true;
+}
+#else
+using ReadCount = ssize_t;
+// O_NONBLOCK keeps the open of a FIFO without writer from blocking; only
+// regular files are read, where it has no effect.
+int openForReading(const char* path) {
+    return ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+}
+ReadCount readFile(int fd, char* into, std::size_t count) {
+    return ::read(fd, into, count);
+}
+void closeFile(int fd) {
+    ::close(fd);
+}
+bool statusOf(int fd, bool& regular, bool& directory, std::int64_t& size) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return false;
+    regular = S_ISREG(st.st_mode);
+    directory = S_ISDIR(st.st_mode);
+    size = static_cast<std::int64_t>(st.st_size);
+    return true;
+}
+#endif
+
+// Opens `path` only when it is a regular file; `error` is an errno value.
+int openRegular(const std::string& path, int& error, std::int64_t& size) {
+    const int fd = openForReading(path.c_str());
     if (fd < 0) {
         error = errno;
         return -1;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
+    bool regular = false, directory = false;
+    if (!statusOf(fd, regular, directory, size)) {
         error = errno;
-        ::close(fd);
+        closeFile(fd);
         return -1;
     }
-    if (!S_ISREG(st.st_mode)) {
-        error = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
-        ::close(fd);
+    if (!regular) {
+        error = directory ? EISDIR : ENODEV;
+        closeFile(fd);
         return -1;
     }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     return fd;
 }
 
-// read() that retries an interrupted call.
-ssize_t readSome(int fd, char* into, std::size_t count) {
+// A read that retries an interrupted call.
+ReadCount readSome(int fd, char* into, std::size_t count) {
     for (;;) {
-        const ssize_t n = ::read(fd, into, count);
+        const ReadCount n = readFile(fd, into, count);
         if (n >= 0 || errno != EINTR) return n;
     }
 }
@@ -56,17 +100,16 @@ LineSource::~LineSource() {
 bool LineSource::open(const std::string& path, std::string& error) {
     close();
     int err = 0;
-    const int fd = openRegular(path, err);
+    std::int64_t size = 0;
+    const int fd = openRegular(path, err, size);
     if (fd < 0) {
         error = std::strerror(err);
         return false;
     }
-    struct stat st {};
-    ::fstat(fd, &st);
     try {
         m_buffer.resize(BlockBytes);
     } catch (const std::bad_alloc&) {
-        ::close(fd);
+        closeFile(fd);
         error = std::strerror(ENOMEM);
         return false;
     }
@@ -74,12 +117,12 @@ bool LineSource::open(const std::string& path, std::string& error) {
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
     m_fd = fd;
-    m_size = static_cast<std::int64_t>(st.st_size);
+    m_size = size;
     return true;
 }
 
 void LineSource::close() {
-    if (m_fd >= 0) ::close(m_fd);
+    if (m_fd >= 0) closeFile(m_fd);
     m_fd = -1;
     m_consumed = 0;
     m_pos = m_end = 0;
@@ -91,7 +134,7 @@ void LineSource::close() {
 
 bool LineSource::fill() {
     if (m_eof || !m_pendingError.empty() || m_end == m_buffer.size()) return false;
-    const ssize_t n = readSome(m_fd, m_buffer.data() + m_end, m_buffer.size() - m_end);
+    const ReadCount n = readSome(m_fd, m_buffer.data() + m_end, m_buffer.size() - m_end);
     if (n > 0) {
         m_end += static_cast<std::size_t>(n);
         m_consumed += n;
@@ -258,14 +301,15 @@ bool containsChd(std::string_view text) {
 
 bool FirstLineHasChd(const std::string& path) {
     int err = 0;
-    const int fd = openRegular(path, err);
+    std::int64_t size = 0;
+    const int fd = openRegular(path, err, size);
     if (fd < 0) return false;
     constexpr std::size_t kBlock = 64 * 1024;
     std::vector<char> block(kBlock);
     std::string seam;  // the last 3 bytes of the previous block
     bool found = false;
     for (;;) {
-        const ssize_t n = readSome(fd, block.data(), kBlock);
+        const ReadCount n = readSome(fd, block.data(), kBlock);
         if (n <= 0) break;
         const auto count = static_cast<std::size_t>(n);
         const void* cr = std::memchr(block.data(), '\r', count);
@@ -281,7 +325,7 @@ bool FirstLineHasChd(const std::string& path) {
         seam = (seam + std::string(piece.substr(piece.size() >= 3 ? piece.size() - 3 : 0)));
         if (seam.size() > 3) seam.erase(0, seam.size() - 3);
     }
-    ::close(fd);
+    closeFile(fd);
     return found;
 }
 
