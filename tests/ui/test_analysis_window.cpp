@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -83,6 +84,9 @@ TEST_F(AnalysisWindowTest, EveryNamedControlExists) {
         EXPECT_NE(window->findChild<QLabel*>(QStringLiteral("lblData_%1").arg(k)), nullptr) << k;
     }
     EXPECT_EQ(window->objectName(), QStringLiteral("frmStatAnalysis"));
+    EXPECT_EQ(window->size(), QSize(772, 553));
+    const QRect screen = window->screen()->availableGeometry();
+    EXPECT_LE((window->geometry().center() - screen.center()).manhattanLength(), 2);
 
     const QStringList captions = {
         QStringLiteral("Report Info"),      QStringLiteral("Pool Sim"),
@@ -191,6 +195,20 @@ TEST_F(AnalysisWindowTest, HeaderReleasesSortWithOneSharedDirection) {
 
     // The next activation restores member order and plain headers.
     window->activate();
+    EXPECT_EQ(header(bpp, 1), QStringLiteral("# Of Buffers"));
+    EXPECT_EQ(cell(bpp, 0, 0), QStringLiteral("DB2B"));
+}
+
+TEST_F(AnalysisWindowTest, ResizingAColumnDoesNotSort) {
+    QTableView* bpp = grid("grdBPPInfo");
+    QHeaderView* h = bpp->horizontalHeader();
+    const int width = h->sectionSize(0);
+    const QPoint edge(h->sectionViewportPosition(0) + width - 1, h->height() / 2);
+    QTest::mousePress(h->viewport(), Qt::LeftButton, {}, edge);
+    QTest::mouseMove(h->viewport(), edge + QPoint(30, 0));
+    QTest::mouseRelease(h->viewport(), Qt::LeftButton, {}, edge + QPoint(30, 0));
+    EXPECT_GT(h->sectionSize(0), width);
+    EXPECT_EQ(header(bpp, 0), QStringLiteral("Member Name"));
     EXPECT_EQ(header(bpp, 1), QStringLiteral("# Of Buffers"));
     EXPECT_EQ(cell(bpp, 0, 0), QStringLiteral("DB2B"));
 }
@@ -403,6 +421,41 @@ TEST_F(AnalysisWindowTest, ModelsStayConsistentThroughFillsSortsAndDrillDowns) {
     state.data.BpsList.clear();
     window->activate();
     EXPECT_EQ(grid("grdGBPObject")->model()->rowCount(), 1);
+}
+
+// The whole road from a statistics file: the loader fills the data set, the
+// activation shows it.
+TEST(AnalysisWindowSample, ShowsALoadedSampleFile) {
+    struct QuietSink final : virelda::LoaderSink {
+        void setProgressVisible(bool) override {}
+        void setProgress(int) override {}
+        void showBox(std::string_view, std::string_view, virelda::BoxIcon) override { ++boxes; }
+        void processPending() override {}
+        int boxes = 0;
+    } sink;
+    virelda::ProgramState state;
+    virelda::OpenChosenFile(state, sink, VIRELDA_SAMPLES "/sample-3-members-4-sims.gbp");
+    ASSERT_EQ(sink.boxes, 0);
+    ScriptedDialogs dialogs;
+    FrmStatAnalysis window(state, dialogs);
+    window.show();
+    window.activate();
+
+    EXPECT_EQ(window.windowTitle().toStdString(), " Group Buffer Pool Simulation for Pool: GBP1  ");
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("lblData_3"))->text(), QStringLiteral("3"));
+    auto* bpp = window.findChild<QTableView*>(QStringLiteral("grdBPPInfo"));
+    ASSERT_EQ(bpp->model()->rowCount(), 3);
+    EXPECT_EQ(cell(bpp, 0, 0), QStringLiteral("DBA1"));
+    // One GBP and three member pools, each with four simulation rows.
+    EXPECT_EQ(
+        window.findChild<QTableView*>(QStringLiteral("grdGroupPoolInfo"))->model()->rowCount(),
+        4 * 5);
+    EXPECT_EQ(
+        window.findChild<QTableView*>(QStringLiteral("grdIncludeObjectsInfo"))->model()->rowCount(),
+        3);
+    EXPECT_EQ(
+        window.findChild<QTableView*>(QStringLiteral("grdCachedObjectsInfo"))->model()->rowCount(),
+        5);
 }
 
 }  // namespace
