@@ -110,7 +110,15 @@ void AppShell::restore() {
 }
 
 void AppShell::showAbout() {
+    // The tray menu stays reachable while the about window is open: a
+    // second "&About" brings the open one forward instead of stacking another.
+    if (m_about) {
+        m_about->raise();
+        m_about->activateWindow();
+        return;
+    }
     QWidget* current = currentWindow();
     FrmAbout about(current->isVisible() ? current : nullptr);
+    m_about = &about;
     about.exec();
 }

@@ -12,6 +12,7 @@ namespace virelda {
 struct ProgramState;
 }
 class DialogService;
+class QDialog;
 class FrmStatAnalysis;
 class ProgramQuitter;
 class QMenu;
@@ -75,4 +76,5 @@ class AppShell final : public QObject {
     FrmStatAnalysis* m_analysis;
     QMenu* m_menu;
     QPointer<QWidget> m_modal;
+    QPointer<QDialog> m_about;
 };

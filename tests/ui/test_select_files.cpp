@@ -289,7 +289,8 @@ TEST(WindowLoaderSinkTest, RunsPendingMessagesAtMostOncePerInterval) {
     WindowLoaderSink quick(nullptr, &bar, dialogs, 5);
     quick.processPending();
     QTest::qWait(10);
-    quick.processPending();
+    // The clock is read every few calls, never fewer than once in 4096.
+    for (int i = 0; i < 5000 && quick.passes() < 2; ++i) quick.processPending();
     EXPECT_EQ(quick.passes(), 2);
 }
 

@@ -198,8 +198,10 @@ TEST_F(ShellTest, RestoreBringsTheCurrentWindowForwardWithoutActivating) {
 TEST_F(ShellTest, AboutFromTheMenuIsModalAndOkEndsIt) {
     startToAnalysis();
     bool shown = false;
-    script.then("frmAbout", [&shown](QDialog* d) {
+    script.then("frmAbout", [&shown, this](QDialog* d) {
         shown = true;
+        menuItem("mnuUtil_5")->trigger();  // a second one only raises the first
+        EXPECT_EQ(QApplication::activeModalWidget(), d);
         click(d, "cmdOkay");
     });
     menuItem("mnuUtil_5")->trigger();

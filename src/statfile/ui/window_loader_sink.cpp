@@ -2,12 +2,15 @@
 
 #include <QCoreApplication>
 #include <QProgressBar>
+#include <algorithm>
 
 #include "shell/dialog_service.h"
 
 WindowLoaderSink::WindowLoaderSink(QWidget* window, QProgressBar* bar, DialogService& dialogs,
                                    int intervalMs)
-    : m_window(window), m_bar(bar), m_dialogs(dialogs), m_intervalMs(intervalMs) {}
+    : m_window(window), m_bar(bar), m_dialogs(dialogs), m_intervalMs(intervalMs) {
+    m_clock.start();
+}
 
 void WindowLoaderSink::setProgressVisible(bool visible) {
     applyProgress();
@@ -50,9 +53,22 @@ void WindowLoaderSink::showBox(std::string_view title, std::string_view text,
 }
 
 void WindowLoaderSink::processPending() {
-    if (m_sinceLastPass.isValid() && m_sinceLastPass.elapsed() < m_intervalMs) return;
+    if (--m_untilCheck > 0) return;
+    // Reading the clock on every line would cost as much as a file of short
+    // lines takes to read: the clock is read about once a millisecond, however
+    // long the lines are.
+    const qint64 now = m_clock.elapsed();
+    const qint64 sinceCheck = now - m_lastCheckMs;
+    m_lastCheckMs = now;
+    if (sinceCheck < 1) {
+        m_checkEvery = std::min(m_checkEvery * 2, MaxCheckEvery);
+    } else if (sinceCheck > 4) {
+        m_checkEvery = std::max(m_checkEvery / 2, 1);
+    }
+    m_untilCheck = m_checkEvery;
+    if (m_passes > 0 && now - m_lastPassMs < m_intervalMs) return;
     ++m_passes;
     applyProgress();
     QCoreApplication::processEvents();
-    m_sinceLastPass.start();
+    m_lastPassMs = m_clock.elapsed();
 }

@@ -34,7 +34,13 @@ class WindowLoaderSink final : public virelda::LoaderSink {
     QProgressBar* m_bar;
     DialogService& m_dialogs;
     int m_intervalMs;
-    QElapsedTimer m_sinceLastPass;
+    static constexpr int MaxCheckEvery = 4096;
+
+    QElapsedTimer m_clock;
+    qint64 m_lastCheckMs = 0;
+    qint64 m_lastPassMs = 0;
+    int m_checkEvery = 1;
+    int m_untilCheck = 1;
     int m_passes = 0;
     int m_pendingValue = -1;  // not yet on the bar
 };
