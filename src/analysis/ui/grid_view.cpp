@@ -57,7 +57,7 @@ GridView::GridView(const QString& name, TextGridModel* model, QWidget* parent)
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setMinimumSectionSize(1);
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    applyRowHeight();
 
     connect(header, &GridHeader::sectionReleased, this,
             [this](int section) { handleRelease(true, section); });
@@ -94,6 +94,15 @@ void GridView::applyColumnWidths() {
 void GridView::resizeEvent(QResizeEvent* event) {
     QTableView::resizeEvent(event);
     if (m_fillWidth) applyColumnWidths();
+}
+
+void GridView::applyRowHeight() {
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+}
+
+void GridView::changeEvent(QEvent* event) {
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange) applyRowHeight();
 }
 
 void GridView::mouseReleaseEvent(QMouseEvent* event) {

@@ -70,11 +70,13 @@ class GridView final : public QTableView {
   protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     void handleRelease(bool onHeader, int section);
     void highlightCurrentRow();
     void applyColumnWidths();
+    void applyRowHeight();
 
     TextGridModel* m_model;
     Release m_release = Release::None;
