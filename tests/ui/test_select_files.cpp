@@ -117,8 +117,7 @@ TEST_F(SelectFilesTest, OpenDialogOffersTheThreeFiltersWithStatFilesChosen) {
 
 struct BoxCase {
     const char* name;
-    QByteArray content;  // empty with `missing`: no file at all
-    bool missing;
+    QByteArray content;
     // Expected boxes as "title|icon"; the last one's text is checked too.
     QStringList boxes;
     QString lastText;
@@ -136,15 +135,13 @@ TEST_F(SelectFilesTest, EachKindOfFileShowsItsBoxesAndEnablesNext) {
     const BoxCase cases[] = {
         {"first line without ENV",
          "HEADER\r\n" + bpo.toLatin1() + "\r\n",
-         false,
          {QStringLiteral("File IO|warning")},
          QStringLiteral("Incorrect File Format, Use A Flat File"),
          0,
          0},
-        {"first line marked *chd", "ENV *chd\r\n" + bpo.toLatin1() + "\r\n", false, {}, {}, 0, 0},
+        {"first line marked *chd", "ENV *chd\r\n" + bpo.toLatin1() + "\r\n", {}, {}, 0, 0},
         {"a record field that fails",
          "ENV\r\n" + bpo.toLatin1() + "\r\n*BPCX\r\n",
-         false,
          {QStringLiteral("Read GBP BPC Information|warning")},
          {},
          100,
@@ -170,6 +167,26 @@ TEST_F(SelectFilesTest, EachKindOfFileShowsItsBoxesAndEnablesNext) {
         EXPECT_TRUE(get<QPushButton>("cmdReset")->isEnabled());
         EXPECT_TRUE(get<QPushButton>("cmdSelectStatFile")->isEnabled());
         EXPECT_TRUE(showsChosenPicture());
+    }
+}
+
+TEST_F(SelectFilesTest, ReaderFailuresShowWarningsWithTheirReadersTitle) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"*BPP", "Read GBP BPP Information"},
+        {"*BPS", "Read GBP BPS Information"},
+        {"*BPCX", "Read GBP BPC Information"},
+    };
+    for (const auto& [line, title] : cases) {
+        SCOPED_TRACE(line);
+        dialogs.boxes.clear();
+        open(writeFile("reader.gbp", QByteArray("ENV\r\n") + line + "\r\n"));
+        ASSERT_FALSE(dialogs.boxes.isEmpty());
+        for (const RecordedBox& box : std::as_const(dialogs.boxes)) {
+            EXPECT_EQ(box.title, QLatin1String(title));
+            EXPECT_EQ(box.icon, QMessageBox::Warning);
+            EXPECT_TRUE(box.text.startsWith(QStringLiteral("Error information :\t")))
+                << box.text.toStdString();
+        }
     }
 }
 
