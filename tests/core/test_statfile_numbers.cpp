@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -64,6 +67,71 @@ TEST(ReadInt32, RoundsHalfToEvenAndChecksRange) {
         EXPECT_EQ(r.error, c.error) << '"' << c.text << '"';
         if (c.error == NumError::None) {
             EXPECT_EQ(r.value, c.value) << '"' << c.text << '"';
+        }
+    }
+}
+
+// A plain reference of the same rules, character by character.
+struct Reference {
+    bool valid = false;
+    bool negative = false;
+    std::string intDigits, fracDigits;
+};
+
+Reference referenceParse(const std::string& text, char mark) {
+    Reference r;
+    std::size_t b = text.find_first_not_of(' ');
+    if (b == std::string::npos) return r;
+    const std::size_t e = text.find_last_not_of(' ') + 1;
+    std::size_t i = b;
+    if (text[i] == '+' || text[i] == '-') r.negative = text[i++] == '-';
+    while (i < e && std::isdigit(static_cast<unsigned char>(text[i]))) r.intDigits += text[i++];
+    if (i < e && text[i] == mark) {
+        ++i;
+        while (i < e && std::isdigit(static_cast<unsigned char>(text[i]))) {
+            r.fracDigits += text[i++];
+        }
+    }
+    r.valid = i == e && !(r.intDigits.empty() && r.fracDigits.empty());
+    return r;
+}
+
+TEST(ReadNumbers, AgreeWithAReferenceOnRandomFieldTexts) {
+    const std::string alphabet = "  0123456789999..-+x,\0";
+    std::uint64_t state = 12345;
+    auto next = [&] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<std::size_t>(state >> 33);
+    };
+    for (int n = 0; n < 200000; ++n) {
+        std::string text(next() % 13, ' ');
+        for (char& c : text) c = alphabet[next() % alphabet.size()];
+        const Reference ref = referenceParse(text, '.');
+        const auto real = readReal(text, '.');
+        const auto whole = readInt32(text, '.');
+        if (!ref.valid) {
+            ASSERT_EQ(real.error, NumError::TypeMismatch) << '"' << text << '"';
+            ASSERT_EQ(whole.error, NumError::TypeMismatch) << '"' << text << '"';
+            continue;
+        }
+        const std::string plain = (ref.negative ? "-" : "") +
+                                  (ref.intDigits.empty() ? "0" : ref.intDigits) + "." +
+                                  ref.fracDigits + "0";
+        ASSERT_TRUE(real.ok()) << text;
+        ASSERT_EQ(real.value, std::strtod(plain.c_str(), nullptr) + 0.0) << '"' << text << '"';
+        // Whole numbers: half to even on the exact digits.
+        long long magnitude = ref.intDigits.empty() ? 0 : std::stoll(ref.intDigits);
+        if (!ref.fracDigits.empty()) {
+            const char first = ref.fracDigits[0];
+            const bool rest = ref.fracDigits.find_first_not_of('0', 1) != std::string::npos;
+            if (first > '5' || (first == '5' && (rest || magnitude % 2 == 1))) ++magnitude;
+        }
+        const long long value = ref.negative ? -magnitude : magnitude;
+        if (value < INT32_MIN || value > INT32_MAX) {
+            ASSERT_EQ(whole.error, NumError::Overflow) << '"' << text << '"';
+        } else {
+            ASSERT_TRUE(whole.ok()) << '"' << text << '"';
+            ASSERT_EQ(whole.value, value) << '"' << text << '"';
         }
     }
 }
