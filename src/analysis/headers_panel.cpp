@@ -50,8 +50,10 @@ PanelValues makePanelValues(const BppInfo& info, char decimalMark) {
     v[9] = std::string(info.BpCache.view());
     v[10] = v[3];
     v[11] = v[4];
-    panel.caption = " Group Buffer Pool Simulation for Pool: ";
-    panel.caption += info.BufferPool.view();
+    constexpr std::string_view prefix = " Group Buffer Pool Simulation for Pool: ";
+    const std::string_view pool = info.BufferPool.view();
+    panel.caption.reserve(prefix.size() + pool.size());
+    panel.caption.append(prefix).append(pool);
     return panel;
 }
 

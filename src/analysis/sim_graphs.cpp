@@ -142,13 +142,10 @@ SimGraphsPlot SimGraphs::PlotSimulationGraphs(const StatisticsDataSet& data, cha
         for (std::int32_t i = 1; i <= count && i <= MaxMembers; ++i) {
             m_members.emplace_back(info.MemberName[static_cast<std::size_t>(i)].view());
         }
-        // One box for all members past the 32 a file can hold: the count is
-        // read from five digits, and a box per member could mean thousands.
-        if (count > MaxMembers) {
-            plot.failures.push_back({SubscriptOutOfRange, "Subscript out of range: members " +
-                                                              std::to_string(MaxMembers + 1) +
-                                                              " to " + std::to_string(count) +
-                                                              " were not added"});
+        // The member arrays hold 32 members: every member past them is
+        // reported on its own and left out.
+        for (std::int32_t i = MaxMembers + 1; i <= count; ++i) {
+            plot.failures.push_back({SubscriptOutOfRange, "Subscript out of range"});
         }
         plot.membersAdded = !m_members.empty();
         if (m_members.empty()) {

@@ -58,7 +58,9 @@ TEST(WriteGridExport, SameBytesInPiecesAndStopsWhenAWriteFails) {
             },
             chunk));
         EXPECT_EQ(pieces, whole) << "chunk " << chunk;
-        if (chunk == 1) EXPECT_EQ(calls, grid.rowCount());
+        if (chunk == 1) {
+            EXPECT_EQ(calls, grid.rowCount());
+        }
     }
 
     int calls = 0;

@@ -132,7 +132,9 @@ TEST(FillReportInfoGrid, OneRowPerMemberUpTo32) {
         TextGrid grid(6);
         FillReportInfoGrid(grid, membersInfo(c.members), headers(), '.');
         EXPECT_EQ(grid.rowCount() - 1, c.dataRows) << c.members << " members";
-        if (c.members <= 0) EXPECT_EQ(gridRows(grid), (Rows{{"", "", "", "", "", ""}}));
+        if (c.members <= 0) {
+            EXPECT_EQ(gridRows(grid), (Rows{{"", "", "", "", "", ""}}));
+        }
     }
 }
 

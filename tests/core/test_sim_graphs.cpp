@@ -268,16 +268,18 @@ TEST(SimGraphs, EmptyMemberListFailsAtEachActivationAndStillPlots) {
     EXPECT_TRUE(plot.member);
 }
 
-TEST(SimGraphs, MembersAboveThirtyTwoAreReportedOnceAndLeftOut) {
+TEST(SimGraphs, EachMemberAboveThirtyTwoIsReportedAndLeftOut) {
     StatisticsDataSet data = dataSet(1, {}, {});
     for (int i = 1; i <= MaxMembers; ++i)
         data.bppInfo.MemberName[i].assign("M" + std::to_string(i));
-    data.bppInfo.NoOfMembers = 99999;
+    data.bppInfo.NoOfMembers = 35;
     SimGraphs graphs;
     const SimGraphsPlot plot = graphs.PlotSimulationGraphs(data, '.');
-    ASSERT_EQ(plot.failures.size(), 1u);
-    EXPECT_EQ(plot.failures[0].number, 9);
-    EXPECT_NE(plot.failures[0].description.find("33 to 99999"), std::string::npos);
+    ASSERT_EQ(plot.failures.size(), 3u);
+    for (const auto& failure : plot.failures) {
+        EXPECT_EQ(failure.number, 9);
+        EXPECT_EQ(failure.description, "Subscript out of range");
+    }
     ASSERT_EQ(graphs.members().size(), 32u);
     EXPECT_EQ(graphs.members().back(), "M32 ");
     EXPECT_EQ(graphs.selectedIndex(), 0);
