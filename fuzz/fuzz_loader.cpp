@@ -4,14 +4,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "framing_model.h"
 #include "statfile/loader.h"
 
 #if defined(__has_feature)
@@ -67,45 +66,15 @@ void writeFile(const std::string& path, const std::uint8_t* data, std::size_t si
     close(fd);
 }
 
-// A plain model of the framing: a line ends at CR or CR LF (LF alone does
-// not); a first line with "*CHD" in any case, or without "ENV", loads nothing;
-// every later line is counted by its exact four-byte tag.
-struct TagCounts {
-    std::int32_t bps = 0, bpo = 0, bpc = 0;
-};
-
-TagCounts expectedCounts(std::string_view bytes) {
-    std::vector<std::string_view> lines;
-    std::size_t begin = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] != '\r') continue;
-        lines.push_back(bytes.substr(begin, i - begin));
-        if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-        begin = i + 1;
-    }
-    if (begin < bytes.size()) lines.push_back(bytes.substr(begin));
-
-    TagCounts counts;
-    const std::string_view first = lines.empty() ? std::string_view{} : lines[0];
-    std::string upper(first);
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (upper.find("*CHD") != std::string::npos || first.find("ENV") == std::string::npos) {
-        return counts;
-    }
-    for (std::size_t k = 1; k < lines.size(); ++k) {
-        const std::string_view tag = lines[k].substr(0, 4);
-        if (tag == "*BPS") ++counts.bps;
-        if (tag == "*BPO") ++counts.bpo;
-        if (tag == "*BPC") ++counts.bpc;
-    }
-    return counts;
-}
-
-void checkConsistent(const virelda::StatisticsDataSet& data, std::string_view bytes) {
-    const TagCounts want = expectedCounts(bytes);
-    if (data.BpsCount() != want.bps || data.BpoCount() != want.bpo || data.BpcCount() != want.bpc) {
-        std::fprintf(stderr, "counts *BPS %d *BPO %d *BPC %d, expected %d %d %d\n", data.BpsCount(),
-                     data.BpoCount(), data.BpcCount(), want.bps, want.bpo, want.bpc);
+// Records and lines as the framing model counts them.
+void checkConsistent(const virelda::StatisticsDataSet& data, std::int32_t lines,
+                     std::string_view bytes) {
+    const framing_model::Expected want = framing_model::expect(bytes);
+    if (data.BpsCount() != want.bps || data.BpoCount() != want.bpo || data.BpcCount() != want.bpc ||
+        lines != want.lines) {
+        std::fprintf(stderr, "lines %d *BPS %d *BPO %d *BPC %d, expected %d %d %d %d\n", lines,
+                     data.BpsCount(), data.BpoCount(), data.BpcCount(), want.lines, want.bps,
+                     want.bpo, want.bpc);
         std::abort();
     }
 }
@@ -124,6 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     virelda::ProgramState program;
     AnsweringSink sink;
     virelda::OpenChosenFile(program, sink, path);
-    checkConsistent(program.data, std::string_view(reinterpret_cast<const char*>(data), size));
+    checkConsistent(program.data, program.loader.LineCounter,
+                    std::string_view(reinterpret_cast<const char*>(data), size));
     return 0;
 }
