@@ -196,9 +196,10 @@ void SimGraphsTab::Impl::applySet(int chartSet, const virelda::SimChartSet& set)
 
 void SimGraphsTab::Impl::applyChart(ChartSlot& slot, const virelda::SimChart& chart) {
     QChart* qc = slot.view->chart();
-    qc->setTitle(latin1(chart.heading).toHtmlEscaped() %
+    // Centred as one block: the shorter of the two lines sits under the middle.
+    qc->setTitle(QStringLiteral("<div align=\"center\">") % latin1(chart.heading).toHtmlEscaped() %
                  QStringLiteral("<br><span style=\"font-weight:normal\">") %
-                 latin1(chart.caption).toHtmlEscaped() % QStringLiteral("</span>"));
+                 latin1(chart.caption).toHtmlEscaped() % QStringLiteral("</span></div>"));
 
     QList<qreal> values;
     QStringList labels;
