@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -307,6 +308,34 @@ TEST(ReliabilityChangingFile, FileRemovedOrReplacedWhileReadLoadsWhatWasOpened) 
         BpoFile::expectPrefix(r.program.data);
         EXPECT_EQ(r.sink.lastPercent, 100);
     }
+}
+
+// A collector still writing: lines added while the load runs are read too,
+// and the percentage, taken against the length at the start, stays <= 100.
+TEST(ReliabilityChangingFile, GrowingFileReadsOnAndKeepsTheBarInRange) {
+    constexpr int Lines = 6000;
+    constexpr int Added = 3000;
+    ScratchDir dir;
+    const std::string path = (dir / "grows.gbp").string();
+    BpoFile::write(path, Lines + Added);
+    std::string tail;
+    {
+        std::ifstream in(path, std::ios::binary);
+        const std::string all((std::istreambuf_iterator<char>(in)), {});
+        const std::size_t cut = BpoFile::Env.size() + BpoFile::LineBytes * Lines;
+        tail = all.substr(cut);
+        ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(cut)), 0);
+    }
+    LoadResult r;
+    r.sink.onPending = [&](int call) {
+        if (call == 50) std::ofstream(path, std::ios::binary | std::ios::app) << tail;
+    };
+    virelda::OpenChosenFile(r.program, r.sink, path);
+    EXPECT_TRUE(r.sink.boxes.empty());
+    EXPECT_EQ(r.program.data.BpoCount(), Lines + Added);
+    BpoFile::expectPrefix(r.program.data);
+    EXPECT_LE(r.sink.maxPercent, 100);
+    EXPECT_EQ(r.sink.lastPercent, 100);
 }
 
 }  // namespace
