@@ -36,10 +36,9 @@ long loadQuietly(const std::string& path, virelda::ProgramState& program) {
     return sink.boxes();
 }
 
-// Stands in until the analysis stages are linked in; their definition wins.
-__attribute__((weak)) int runAnalysisStage(std::string_view stage, const std::string&) {
-    std::fprintf(stderr, "virelda-bench: stage '%.*s' is not built in\n",
-                 static_cast<int>(stage.size()), stage.data());
+// Stands in when the windows are not built; the real stage's definition wins.
+__attribute__((weak)) int runGraphsStage(const std::string&) {
+    std::fprintf(stderr, "virelda-bench: stage 'graphs' needs the windows (VIRELDA_BUILD_UI)\n");
     return 2;
 }
 

@@ -20,4 +20,8 @@ long loadQuietly(const std::string& path, virelda::ProgramState& program);
 // returns the process exit code. Defined in bench_analysis.cpp.
 int runAnalysisStage(std::string_view stage, const std::string& path);
 
+// The "graphs" stage: the graph fill through the real chart tab, offscreen.
+// Defined in ui/bench_graphs.cpp when the windows are built.
+int runGraphsStage(const std::string& path);
+
 }  // namespace bench

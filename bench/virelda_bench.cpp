@@ -2,6 +2,7 @@
 // one line of figures.
 //   load FILE                     load seconds=... bytes=... lines=... bps=... boxes=...
 //   peak_rss_mb=... activate|sort|export FILE     the analysis stages
+//   graphs FILE                   the graph fill through the real chart tab
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -13,7 +14,7 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: virelda-bench load|activate|sort|export FILE\n");
+    std::fprintf(stderr, "usage: virelda-bench load|activate|sort|export|graphs FILE\n");
     return 2;
 }
 
@@ -40,5 +41,6 @@ int main(int argc, char** argv) {
     if (stage == "activate" || stage == "sort" || stage == "export") {
         return bench::runAnalysisStage(stage, path);
     }
+    if (stage == "graphs") return bench::runGraphsStage(path);
     return usage();
 }
