@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(g++ cmake ninja-build qt6-base-dev qt6-charts-dev libgl1-mesa-dev
           libgtest-dev libgmock-dev libbenchmark-dev clang-format
-          clang-14 libclang-rt-14-dev libxkbcommon-dev xvfb xauth)
+          clang-14 libclang-rt-14-dev libxkbcommon-dev fonts-liberation xvfb xauth)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
