@@ -118,6 +118,14 @@ bool LineSource::open(const std::string& path, std::string& error) {
 #endif
     m_fd = fd;
     m_size = size;
+    m_path = path;
+#ifndef _WIN32
+    struct stat st {};
+    if (::fstat(fd, &st) == 0) {
+        m_device = static_cast<std::uint64_t>(st.st_dev);
+        m_inode = static_cast<std::uint64_t>(st.st_ino);
+    }
+#endif
     return true;
 }
 
@@ -132,8 +140,31 @@ void LineSource::close() {
     m_head.clear();
 }
 
+bool LineSource::stillThere() {
+#ifndef _WIN32
+    // An open file keeps its bytes after its name is gone, but the user's file
+    // is then no longer what is being read: end the load as for a cut file.
+    struct stat st {};
+    if (::stat(m_path.c_str(), &st) != 0) {
+        m_pendingError = std::strerror(errno);
+        return false;
+    }
+    if (static_cast<std::uint64_t>(st.st_dev) != m_device ||
+        static_cast<std::uint64_t>(st.st_ino) != m_inode) {
+        m_pendingError = std::strerror(ENOENT);
+        return false;
+    }
+#endif
+    return true;
+}
+
 bool LineSource::fill() {
     if (m_eof || !m_pendingError.empty() || m_end == m_buffer.size()) return false;
+    // One look per block: cheap beside a block's parse.
+    if (m_consumed > 0 && !stillThere()) {
+        m_eof = true;
+        return false;
+    }
     const ReadCount n = readSome(m_fd, m_buffer.data() + m_end, m_buffer.size() - m_end);
     if (n > 0) {
         m_end += static_cast<std::size_t>(n);

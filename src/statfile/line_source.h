@@ -54,6 +54,9 @@ class LineSource {
     // Appends more bytes after m_end; false at the end of the file or on a
     // failure (kept in m_pendingError).
     bool fill();
+    // False when the path no longer names the file that was opened (deleted,
+    // or another file put in its place); m_pendingError then says why.
+    bool stillThere();
     void skipLineFeedAfterCr();
     bool readLongLine(StatLine& line);
 
@@ -67,6 +70,10 @@ class LineSource {
     bool m_skipLf = false;  // the last line ended in a CR at the buffer's end
     std::string m_pendingError;
     std::string m_head;  // the first bytes of the current long line
+    // Which file the path named at the open, to notice it going away.
+    std::string m_path;
+    std::uint64_t m_device = 0;
+    std::uint64_t m_inode = 0;
 };
 
 // Reads the first line of `path` in small blocks and tells whether it holds

@@ -282,10 +282,10 @@ TEST(ReliabilityChangingFile, ShrinkingFileEndsTheLoadWithTheFailureBox) {
     }
 }
 
-// An open file whose name goes away still holds its bytes: the load reads
-// them all, whether the name was deleted or another file was put in its place.
-TEST(ReliabilityChangingFile, FileRemovedOrReplacedWhileReadLoadsWhatWasOpened) {
-    constexpr int Lines = 8000;
+// A file whose name goes away while it is read (deleted, or another file put
+// in its place) ends the load like a cut file: one box, what was read kept.
+TEST(ReliabilityChangingFile, FileRemovedOrReplacedWhileReadEndsTheLoadWithTheFailureBox) {
+    constexpr int Lines = 8000;  // about 2.4 MB: several read blocks
     for (const bool replace : {false, true}) {
         SCOPED_TRACE(replace ? "replaced" : "deleted");
         ScratchDir dir;
@@ -303,9 +303,15 @@ TEST(ReliabilityChangingFile, FileRemovedOrReplacedWhileReadLoadsWhatWasOpened) 
             }
         };
         virelda::OpenChosenFile(r.program, r.sink, path);
-        EXPECT_TRUE(r.sink.boxes.empty());
-        EXPECT_EQ(r.program.data.BpoCount(), Lines);
+        ASSERT_EQ(r.sink.boxes.size(), 1u);
+        EXPECT_EQ(r.sink.boxes[0].title, "Read GBP File");
+        EXPECT_EQ(r.sink.boxes[0].icon, BoxIcon::Information);
+        EXPECT_EQ(r.sink.boxes[0].text, "No such file or directory");
+        EXPECT_GT(r.program.data.BpoCount(), 49);
+        EXPECT_LT(r.program.data.BpoCount(), Lines);
         BpoFile::expectPrefix(r.program.data);
+        ASSERT_FALSE(r.sink.visibility.empty());
+        EXPECT_FALSE(r.sink.visibility.back());
         EXPECT_EQ(r.sink.lastPercent, 100);
     }
 }
