@@ -15,9 +15,9 @@ start=$SECONDS
 phase() { printf '\n== %s (at %ds)\n' "$1" $((SECONDS - start)); }
 
 phase "plain build and tests"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVIRELDA_BUILD_TESTS=ON -DVIRELDA_BUILD_UI=ON >/dev/null
 cmake --build build -j "$jobs"
-QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$jobs"
+QT_QPA_PLATFORM=offscreen ctest --test-dir build --no-tests=error --output-on-failure -j "$jobs"
 
 phase "sanitizer build and tests"
 # -O1 keeps the instrumented suite quick without losing line numbers.
@@ -32,7 +32,7 @@ export ASAN_OPTIONS="abort_on_error=0:detect_leaks=1:strict_string_checks=1:chec
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$logs/ubsan"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 status=0
-QT_QPA_PLATFORM=offscreen ctest --test-dir build-asan --output-on-failure -j "$jobs" \
+QT_QPA_PLATFORM=offscreen ctest --test-dir build-asan --no-tests=error --output-on-failure -j "$jobs" \
     -E '^format_check$' || status=$?
 unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 if compgen -G "$logs/*" >/dev/null; then
