@@ -112,7 +112,7 @@ BppInfo membersInfo(int count) {
     BppInfo info;
     info.NoOfMembers = count;
     for (int i = 1; i <= MaxMembers; ++i) {
-        info.MemberName[i].assign("M" + std::to_string(i));
+        info.MemberName[i].assign(std::string("M") + std::to_string(i));
         info.NoOfBuffers[i] = 1000 * i;
         info.SeqThreshold[i] = 80;
         info.PageSteal[i].assign("LRU");

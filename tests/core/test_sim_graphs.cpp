@@ -271,7 +271,7 @@ TEST(SimGraphs, EmptyMemberListFailsAtEachActivationAndStillPlots) {
 TEST(SimGraphs, EachMemberAboveThirtyTwoIsReportedAndLeftOut) {
     StatisticsDataSet data = dataSet(1, {}, {});
     for (int i = 1; i <= MaxMembers; ++i)
-        data.bppInfo.MemberName[i].assign("M" + std::to_string(i));
+        data.bppInfo.MemberName[i].assign(std::string("M") + std::to_string(i));
     data.bppInfo.NoOfMembers = 35;
     SimGraphs graphs;
     const SimGraphsPlot plot = graphs.PlotSimulationGraphs(data, '.');

@@ -176,7 +176,7 @@ TEST(PrintGrid, WideGridFitsThePageWidthWithEveryColumn) {
     virelda::TextGrid grid(20);  // 20 x 1400 twips: about 19 inches
     for (int c = 0; c < 20; ++c) {
         grid.column(c).widthTwips = 1400;
-        grid.setText(0, c, "H" + std::to_string(c));
+        grid.setText(0, c, std::string("H") + std::to_string(c));
         grid.setText(1, c, std::to_string(c));
     }
     RecordingDevice device;
