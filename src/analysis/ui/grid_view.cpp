@@ -6,10 +6,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/ui/text_grid_model.h"
-
-namespace {
-constexpr int kTwipsPerPixel = 15;
-}
+#include "shell/design_layout.h"
 
 GridHeader::GridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
     // Not clickable: a press would select the column, the release does the work.
@@ -85,8 +82,8 @@ void GridView::setColumnsFillWidth(bool fill) {
 void GridView::applyColumnWidths() {
     const auto& grid = m_model->grid();
     for (int c = 0; c < grid.colCount(); ++c) {
-        const int width =
-            m_fillWidth ? viewport()->width() : grid.column(c).widthTwips / kTwipsPerPixel;
+        const int width = m_fillWidth ? viewport()->width()
+                                      : grid.column(c).widthTwips / DesignLayout::TwipsPerPixel;
         setColumnWidth(c, std::max(width, 1));
     }
 }
