@@ -34,13 +34,18 @@ QFont printFont(qreal points, bool bold) {
     return font;
 }
 
+// The height of the banner on `device`.
+qreal bannerHeight(QPaintDevice* device) {
+    return QFontMetricsF(QFont(printFont(TitlePoints, true), device)).height() * 1.8;
+}
+
 // The banner at the top of every page: title left, page number right.
 // Returns the height it takes.
 qreal paintBanner(QPainter& painter, const QRectF& page, const QString& title, int pageNo,
                   int pages) {
     const QFont titleFont(printFont(TitlePoints, true), painter.device());
     const QFont smallFont(printFont(BodyPoints, false), painter.device());
-    const qreal height = QFontMetricsF(titleFont).height() * 1.8;
+    const qreal height = bannerHeight(painter.device());
     const QRectF band(page.left(), page.top(), page.width(), height);
     painter.setPen(Qt::black);
     painter.setFont(smallFont);
@@ -154,9 +159,7 @@ int paintGridPages(QPainter& painter, const QRectF& pageRect, qreal dpi,
                    const std::function<bool()>& newPage, const virelda::TextGrid& grid,
                    const QString& title) {
     const GridGeometry g = layoutColumns(grid, pageRect.width(), dpi, painter.device());
-    const qreal bannerHeight =
-        QFontMetricsF(QFont(printFont(TitlePoints, true), painter.device())).height() * 1.8;
-    const qreal bodyHeight = pageRect.height() - bannerHeight - g.rowHeight;
+    const qreal bodyHeight = pageRect.height() - bannerHeight(painter.device()) - g.rowHeight;
     const int perPage = std::max(1, static_cast<int>(bodyHeight / g.rowHeight));
     const int dataRows = std::max(0, grid.rowCount() - 1);
     const int pages = std::max(1, (dataRows + perPage - 1) / perPage);
