@@ -17,8 +17,9 @@ namespace virelda {
 namespace detail {
 
 NumResult<double> readRealLong(std::string_view text, char decimalMark);
-NumResult<std::int32_t> readInt32Long(std::string_view text, char decimalMark);
-NumResult<std::int16_t> readInt16Long(std::string_view text, char decimalMark);
+// Defined for std::int32_t and std::int16_t in numbers.cpp.
+template <class T>
+NumResult<T> readIntegerLong(std::string_view text, char decimalMark);
 
 inline constexpr std::uint64_t kPow10[] = {1ULL,
                                            10ULL,
@@ -156,6 +157,15 @@ NumResult<T> roundShort(const ShortScan& s) {
     return inRange<T>(s.negative, magnitude);
 }
 
+template <class T>
+inline NumResult<T> readInteger(std::string_view text, char decimalMark) {
+    ShortScan s;
+    const ScanResult scan = scanShort(text, decimalMark, s);
+    if (scan == ScanResult::Ok) return roundShort<T>(s);
+    if (scan == ScanResult::TypeMismatch) return {T{}, NumError::TypeMismatch};
+    return readIntegerLong<T>(text, decimalMark);
+}
+
 }  // namespace detail
 
 inline NumResult<double> readReal(std::string_view text, char decimalMark) {
@@ -173,19 +183,11 @@ inline NumResult<double> readReal(std::string_view text, char decimalMark) {
 }
 
 inline NumResult<std::int32_t> readInt32(std::string_view text, char decimalMark) {
-    detail::ShortScan s;
-    const detail::ScanResult scan = detail::scanShort(text, decimalMark, s);
-    if (scan == detail::ScanResult::Ok) return detail::roundShort<std::int32_t>(s);
-    if (scan == detail::ScanResult::TypeMismatch) return {0, NumError::TypeMismatch};
-    return detail::readInt32Long(text, decimalMark);
+    return detail::readInteger<std::int32_t>(text, decimalMark);
 }
 
 inline NumResult<std::int16_t> readInt16(std::string_view text, char decimalMark) {
-    detail::ShortScan s;
-    const detail::ScanResult scan = detail::scanShort(text, decimalMark, s);
-    if (scan == detail::ScanResult::Ok) return detail::roundShort<std::int16_t>(s);
-    if (scan == detail::ScanResult::TypeMismatch) return {0, NumError::TypeMismatch};
-    return detail::readInt16Long(text, decimalMark);
+    return detail::readInteger<std::int16_t>(text, decimalMark);
 }
 
 }  // namespace virelda

@@ -77,30 +77,6 @@ NumResult<double> readRealSlow(const DecimalText& d) {
     return {value + 0.0, NumError::None};
 }
 
-// Exact decimal rounding, halves to even, with no detour through a double.
-template <class T>
-NumResult<T> readInteger(std::string_view text, char decimalMark) {
-    DecimalText d;
-    if (!splitDecimal(text, decimalMark, d)) return {T{}, NumError::TypeMismatch};
-    std::uint64_t magnitude = 0;
-    for (char c : d.intDigits) {
-        magnitude = magnitude * 10 + static_cast<unsigned>(c - '0');
-        // Far beyond any target; stop before the accumulator wraps.
-        if (magnitude > (std::uint64_t{1} << 40)) return {T{}, NumError::Overflow};
-    }
-    if (!d.fracDigits.empty()) {
-        const char first = d.fracDigits.front();
-        bool roundUp = first > '5';
-        if (first == '5') {
-            const bool restNonZero =
-                d.fracDigits.find_first_not_of('0', 1) != std::string_view::npos;
-            roundUp = restNonZero || (magnitude & 1) != 0;
-        }
-        if (roundUp) ++magnitude;
-    }
-    return detail::inRange<T>(d.negative, magnitude);
-}
-
 }  // namespace
 
 std::string_view describe(NumError error) {
@@ -123,13 +99,32 @@ NumResult<double> readRealLong(std::string_view text, char decimalMark) {
     return readRealSlow(d);
 }
 
-NumResult<std::int32_t> readInt32Long(std::string_view text, char decimalMark) {
-    return readInteger<std::int32_t>(text, decimalMark);
+// Exact decimal rounding, halves to even, with no detour through a double.
+template <class T>
+NumResult<T> readIntegerLong(std::string_view text, char decimalMark) {
+    DecimalText d;
+    if (!splitDecimal(text, decimalMark, d)) return {T{}, NumError::TypeMismatch};
+    std::uint64_t magnitude = 0;
+    for (char c : d.intDigits) {
+        magnitude = magnitude * 10 + static_cast<unsigned>(c - '0');
+        // Far beyond any target; stop before the accumulator wraps.
+        if (magnitude > (std::uint64_t{1} << 40)) return {T{}, NumError::Overflow};
+    }
+    if (!d.fracDigits.empty()) {
+        const char first = d.fracDigits.front();
+        bool roundUp = first > '5';
+        if (first == '5') {
+            const bool restNonZero =
+                d.fracDigits.find_first_not_of('0', 1) != std::string_view::npos;
+            roundUp = restNonZero || (magnitude & 1) != 0;
+        }
+        if (roundUp) ++magnitude;
+    }
+    return inRange<T>(d.negative, magnitude);
 }
 
-NumResult<std::int16_t> readInt16Long(std::string_view text, char decimalMark) {
-    return readInteger<std::int16_t>(text, decimalMark);
-}
+template NumResult<std::int32_t> readIntegerLong<std::int32_t>(std::string_view, char);
+template NumResult<std::int16_t> readIntegerLong<std::int16_t>(std::string_view, char);
 
 }  // namespace detail
 
