@@ -5,7 +5,6 @@
 
 #include "analysis/ui/frm_stat_analysis.h"
 #include "shell/frm_about.h"
-#include "shell/frm_title.h"
 #include "shell/quit_program.h"
 #include "shell/tray_icon.h"
 #include "statfile/loader.h"
@@ -16,7 +15,6 @@ AppShell::AppShell(virelda::ProgramState& program, DialogService& dialogs, TrayI
     : m_program(program),
       m_dialogs(dialogs),
       m_tray(tray),
-      m_tools(tools),
       m_quitter(quitter),
       m_options(options),
       m_analysis(new FrmStatAnalysis(program, dialogs)),

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include "shell/frm_title.h"
 #include "shell/utilities_menu.h"
 
 namespace virelda {
@@ -25,7 +26,7 @@ class AppShell final : public QObject {
 
   public:
     struct Options {
-        int titleDurationMs = 2000;  // shortened by tests only
+        int titleDurationMs = FrmTitle::DefaultDurationMs;  // shortened by tests only
         DesktopPlatform platform = CurrentPlatform();
     };
 
@@ -70,7 +71,6 @@ class AppShell final : public QObject {
     virelda::ProgramState& m_program;
     DialogService& m_dialogs;
     TrayIcon& m_tray;
-    ToolStarter& m_tools;
     ProgramQuitter& m_quitter;
     Options m_options;
     FrmStatAnalysis* m_analysis;
