@@ -13,7 +13,6 @@
 #include <QTimer>
 #include <array>
 #include <functional>
-#include <memory>
 #include <string_view>
 
 #include "analysis/analysis.h"
