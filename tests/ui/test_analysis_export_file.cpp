@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <filesystem>
 
 #include "analysis/text_grid.h"
 #include "analysis/ui/export_file.h"
+#include "test_files.h"
 
 namespace {
 
@@ -16,17 +16,6 @@ virelda::TextGrid smallGrid() {
     grid.setText(1, 0, "A, B");
     grid.setText(1, 1, "ALL   ");
     return grid;
-}
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 TEST(ExportFile, WritesTheExportBytesAndReplacesAnOldFileWhole) {

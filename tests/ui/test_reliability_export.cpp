@@ -19,6 +19,7 @@
 #include "analysis/ui/export_file.h"
 #include "analysis/ui/frm_stat_analysis.h"
 #include "test_analysis_fixture.h"
+#include "test_files.h"
 
 namespace {
 
@@ -34,17 +35,6 @@ virelda::TextGrid bigGrid() {
         for (int c = 1; c < 4; ++c) grid.setText(row, c, "some cell text");
     }
     return grid;
-}
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
-    ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
 QStringList entries(const QString& folder) {
