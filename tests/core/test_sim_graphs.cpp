@@ -3,18 +3,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "test_analysis_fixtures.h"
+
 namespace virelda {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
+// A pool-level record told apart from the others by `base`.
 BpsRecord poolRecord(std::string_view poolType, std::string_view ssName, std::int32_t base,
                      std::string_view recordType = "B") {
-    BpsRecord r;
-    r.PoolType.assign(poolType);
-    r.RecordType.assign(recordType);
-    r.SSName.assign(ssName);
+    BpsRecord r = testing::poolRecord(poolType, ssName, recordType);
     for (int s = 1; s <= MaxSimulations; ++s) {
         r.CFHits[s] = base + s;
         r.NoOfHits[s] = base * 10 + s;
@@ -120,7 +120,7 @@ TEST(SimAxisTickInterval, AboutFiveRoundSteps) {
         {0, 0.93, false, 0.2}, {0, 3, true, 1},     {0, 0, true, 1},     {-40, 60, true, 20},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.min << ".." << c.max);
+        SCOPED_TRACE(::testing::Message() << c.min << ".." << c.max);
         EXPECT_DOUBLE_EQ(SimAxisTickInterval(c.min, c.max, c.integral), c.step);
     }
 }
