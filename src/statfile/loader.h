@@ -11,7 +11,7 @@
 
 namespace virelda {
 
-enum class BoxIcon : std::uint8_t { Information, Warning, Question };
+enum class BoxIcon : std::uint8_t { Information, Warning };
 
 // What the loader and the readers ask of the window. showBox is modal: it
 // returns when the user has closed the box.

@@ -33,18 +33,8 @@ void WindowLoaderSink::applyProgress() {
 
 void WindowLoaderSink::showBox(std::string_view title, std::string_view text,
                                virelda::BoxIcon icon) {
-    QMessageBox::Icon boxIcon = QMessageBox::Information;
-    switch (icon) {
-        case virelda::BoxIcon::Information:
-            boxIcon = QMessageBox::Information;
-            break;
-        case virelda::BoxIcon::Warning:
-            boxIcon = QMessageBox::Warning;
-            break;
-        case virelda::BoxIcon::Question:
-            boxIcon = QMessageBox::Question;
-            break;
-    }
+    const QMessageBox::Icon boxIcon =
+        icon == virelda::BoxIcon::Warning ? QMessageBox::Warning : QMessageBox::Information;
     applyProgress();
     // A byte of the file is a character: the texts are shown as Latin-1.
     m_dialogs.message(
