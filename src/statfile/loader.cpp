@@ -205,9 +205,8 @@ void OpenStatFile(ProgramState& program, LoaderSink& sink, std::string_view path
 }
 
 void OpenChosenFile(ProgramState& program, LoaderSink& sink, std::string_view chosenPath) {
-    const std::string_view path = trimBlanks(chosenPath);
     ResetDataSet(program.data);
-    OpenStatFile(program, sink, path);
+    OpenStatFile(program, sink, chosenPath);  // trims the path
 }
 
 }  // namespace virelda

@@ -155,7 +155,7 @@ void FrmSelectFiles::chooseFile() {
     setLoading(true);
     try {
         WindowLoaderSink sink(this, m_bar, m_dialogs);
-        const QByteArray encoded = QFile::encodeName(trimBlanks(m_statFile->text()));
+        const QByteArray encoded = QFile::encodeName(path);
         virelda::OpenChosenFile(
             m_program, sink,
             std::string_view(encoded.constData(), static_cast<std::size_t>(encoded.size())));
