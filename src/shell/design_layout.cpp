@@ -2,6 +2,14 @@
 
 #include <QWidgetItem>
 
+QFont DesignFont(double points, bool bold) {
+    QFont font(QStringLiteral("Arial"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
 DesignLayout::DesignLayout(QSize designTwips, QWidget* parent)
     : QLayout(parent), m_design(designTwips) {
     setContentsMargins(0, 0, 0, 0);

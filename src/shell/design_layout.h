@@ -3,10 +3,14 @@
 // and proportions at any size.
 #pragma once
 
+#include <QFont>
 #include <QLayout>
 #include <QList>
 #include <QRect>
 #include <QSize>
+
+// The designs' typeface, Arial (or the system's sans-serif twin), at `points`.
+QFont DesignFont(double points, bool bold = false);
 
 class DesignLayout final : public QLayout {
     Q_OBJECT

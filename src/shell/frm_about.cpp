@@ -29,11 +29,7 @@ FrmAbout::FrmAbout(QWidget* parent) : QDialog(parent) {
     const QSize design(6855, 4050);
     setFixedSize(DesignLayout::pixels(design));
 
-    QFont font(QStringLiteral("Arial"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(8.25);
-    font.setBold(true);
-    setFont(font);
+    setFont(DesignFont(8.25, true));
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, palette.color(QPalette::Base));
     setPalette(palette);

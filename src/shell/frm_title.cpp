@@ -25,14 +25,6 @@ QLabel* makeLabel(QWidget* parent, int index, const QString& text, const QFont& 
     return label;
 }
 
-QFont arial(double points, bool bold) {
-    QFont font(QStringLiteral("Arial"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
 }  // namespace
 
 FrmTitle::FrmTitle(int durationMs, QWidget* parent) : QDialog(parent), m_timer(new QTimer(this)) {
@@ -52,24 +44,25 @@ FrmTitle::FrmTitle(int durationMs, QWidget* parent) : QDialog(parent), m_timer(n
 
     auto* inner = new DesignLayout(QSize(6435, 3585), frame);
     const QFont plain = font();
-    inner->addWidget(makeLabel(frame, 0, QStringLiteral("Virelda Graphics"), arial(18, true), Blue),
-                     QRect(255, 405, 5715, 435));
+    inner->addWidget(
+        makeLabel(frame, 0, QStringLiteral("Virelda Graphics"), DesignFont(18, true), Blue),
+        QRect(255, 405, 5715, 435));
     inner->addWidget(
         makeLabel(frame, 1, QStringLiteral("TM"), plain, Blue, Qt::AlignLeft | Qt::AlignTop),
         QRect(5820, 270, 420, 195));
-    inner->addWidget(makeLabel(frame, 3, QStringLiteral("Facility"), arial(18, true), Blue),
+    inner->addWidget(makeLabel(frame, 3, QStringLiteral("Facility"), DesignFont(18, true), Blue),
                      QRect(2412, 1044, 1512, 492));
-    inner->addWidget(makeLabel(frame, 4, QStringLiteral("Version 8.31"), arial(12, true), Red),
+    inner->addWidget(makeLabel(frame, 4, QStringLiteral("Version 8.31"), DesignFont(12, true), Red),
                      QRect(4116, 1152, 1860, 240));
     // The three lines below the product name are the program's own.
     inner->addWidget(makeLabel(frame, 5, QStringLiteral("Performance Tools for Data Sharing"),
-                               arial(13.5, false), Black),
+                               DesignFont(13.5, false), Black),
                      QRect(120, 1920, 6195, 360));
     inner->addWidget(makeLabel(frame, 6, QStringLiteral("Group buffer pool analysis for DB2"),
-                               arial(9.75, false), Black),
+                               DesignFont(9.75, false), Black),
                      QRect(120, 2328, 6195, 270));
     inner->addWidget(makeLabel(frame, 7, QStringLiteral("(c) 2026 The Virelda developers"),
-                               arial(8.25, false), Black),
+                               DesignFont(8.25, false), Black),
                      QRect(120, 2940, 6195, 240));
 
     m_timer->setObjectName(QStringLiteral("tmrTimer"));
