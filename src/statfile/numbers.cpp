@@ -2,8 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstring>
-#include <limits>
 #include <system_error>
 
 namespace virelda {
