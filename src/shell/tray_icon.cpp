@@ -1,7 +1,6 @@
 #include "shell/tray_icon.h"
 
 #include <QApplication>
-#include <QMenu>
 #include <QSystemTrayIcon>
 #include <QWidget>
 
