@@ -19,6 +19,15 @@ namespace {
 
 constexpr const char* kPastEnd = "Input past end of file";
 
+struct FileStatus {
+    bool regular = false;
+    bool directory = false;
+    std::int64_t size = 0;
+    // Which file it is, to notice the path naming another one later.
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+};
+
 // The few file calls the reader needs, on POSIX and on Windows.
 #ifdef _WIN32
 using ReadCount = int;
@@ -31,12 +40,12 @@ ReadCount readFile(int fd, char* into, std::size_t count) {
 void closeFile(int fd) {
     ::_close(fd);
 }
-bool statusOf(int fd, bool& regular, bool& directory, std::int64_t& size) {
+bool statusOf(int fd, FileStatus& status) {
     struct _stat64 st {};
     if (::_fstat64(fd, &st) != 0) return false;
-    regular = (st.st_mode & _S_IFMT) == _S_IFREG;
-    directory = (st.st_mode & _S_IFMT) == _S_IFDIR;
-    size = st.st_size;
+    status.regular = (st.st_mode & _S_IFMT) == _S_IFREG;
+    status.directory = (st.st_mode & _S_IFMT) == _S_IFDIR;
+    status.size = st.st_size;
     return true;
 }
 #else
@@ -52,31 +61,32 @@ ReadCount readFile(int fd, char* into, std::size_t count) {
 void closeFile(int fd) {
     ::close(fd);
 }
-bool statusOf(int fd, bool& regular, bool& directory, std::int64_t& size) {
+bool statusOf(int fd, FileStatus& status) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) return false;
-    regular = S_ISREG(st.st_mode);
-    directory = S_ISDIR(st.st_mode);
-    size = static_cast<std::int64_t>(st.st_size);
+    status.regular = S_ISREG(st.st_mode);
+    status.directory = S_ISDIR(st.st_mode);
+    status.size = static_cast<std::int64_t>(st.st_size);
+    status.device = static_cast<std::uint64_t>(st.st_dev);
+    status.inode = static_cast<std::uint64_t>(st.st_ino);
     return true;
 }
 #endif
 
 // Opens `path` only when it is a regular file; `error` is an errno value.
-int openRegular(const std::string& path, int& error, std::int64_t& size) {
+int openRegular(const std::string& path, int& error, FileStatus& status) {
     const int fd = openForReading(path.c_str());
     if (fd < 0) {
         error = errno;
         return -1;
     }
-    bool regular = false, directory = false;
-    if (!statusOf(fd, regular, directory, size)) {
+    if (!statusOf(fd, status)) {
         error = errno;
         closeFile(fd);
         return -1;
     }
-    if (!regular) {
-        error = directory ? EISDIR : ENODEV;
+    if (!status.regular) {
+        error = status.directory ? EISDIR : ENODEV;
         closeFile(fd);
         return -1;
     }
@@ -100,8 +110,8 @@ LineSource::~LineSource() {
 bool LineSource::open(const std::string& path, std::string& error) {
     close();
     int err = 0;
-    std::int64_t size = 0;
-    const int fd = openRegular(path, err, size);
+    FileStatus status;
+    const int fd = openRegular(path, err, status);
     if (fd < 0) {
         error = std::strerror(err);
         return false;
@@ -117,15 +127,10 @@ bool LineSource::open(const std::string& path, std::string& error) {
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
     m_fd = fd;
-    m_size = size;
+    m_size = status.size;
     m_path = path;
-#ifndef _WIN32
-    struct stat st {};
-    if (::fstat(fd, &st) == 0) {
-        m_device = static_cast<std::uint64_t>(st.st_dev);
-        m_inode = static_cast<std::uint64_t>(st.st_ino);
-    }
-#endif
+    m_device = status.device;
+    m_inode = status.inode;
     return true;
 }
 
@@ -332,8 +337,8 @@ bool containsChd(std::string_view text) {
 
 bool FirstLineHasChd(const std::string& path) {
     int err = 0;
-    std::int64_t size = 0;
-    const int fd = openRegular(path, err, size);
+    FileStatus status;
+    const int fd = openRegular(path, err, status);
     if (fd < 0) return false;
     constexpr std::size_t kBlock = 64 * 1024;
     std::vector<char> block(kBlock);
