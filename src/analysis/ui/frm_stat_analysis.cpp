@@ -119,9 +119,7 @@ FrmStatAnalysis::FrmStatAnalysis(virelda::ProgramState& program, DialogService& 
     setWindowTitle(QStringLiteral("Virelda for DB2"));
     // The design's font (Arial 8.25, or the system's metric twin): eight tab
     // captions in one row, the panel values within their frames.
-    QFont designFont(QStringLiteral("Arial"));
-    designFont.setPointSizeF(8.25);
-    setFont(designFont);
+    setFont(DesignFont(8.25));
 
     virelda::TextGrid* grids[10] = {&d.grids.grdBPPInfo,
                                     &d.grids.grdGroupPoolInfo,
