@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "statfile/blanks.h"
+
 namespace virelda {
 
 inline constexpr std::array<unsigned char, 256> LowerCaseFold = [] {
@@ -22,13 +24,6 @@ inline constexpr std::array<unsigned char, 256> LowerCaseFold = [] {
 
 inline unsigned char foldCase(char c) {
     return LowerCaseFold[static_cast<unsigned char>(c)];
-}
-
-inline std::string_view trimBlanks(std::string_view text) {
-    std::size_t b = 0, e = text.size();
-    while (b < e && text[b] == ' ') ++b;
-    while (e > b && text[e - 1] == ' ') --e;
-    return text.substr(b, e - b);
 }
 
 inline bool equalsIgnoringCase(std::string_view a, std::string_view b) {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "statfile/blanks.h"
+
 namespace virelda {
 
 // A text field of fixed width: the trimmed piece, left-justified and padded
@@ -46,10 +48,7 @@ void FixedText<N>::assign(std::string_view text) {
 
 template <std::size_t N>
 std::string_view FixedText<N>::trimmed() const {
-    std::string_view v = view();
-    while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
-    while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
-    return v;
+    return trimBlanks(view());
 }
 
 constexpr int MaxMembers = 32;

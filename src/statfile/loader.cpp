@@ -12,6 +12,7 @@
 #include <limits>
 #include <new>
 
+#include "statfile/blanks.h"
 #include "statfile/line_source.h"
 #include "statfile/numbers.h"
 
@@ -36,13 +37,6 @@ void adviseHugePages(void* data, std::size_t bytes) {
     (void)data;
     (void)bytes;
 #endif
-}
-
-std::string_view trimBlanks(std::string_view text) {
-    std::size_t b = 0, e = text.size();
-    while (b < e && text[b] == ' ') ++b;
-    while (e > b && text[e - 1] == ' ') --e;
-    return text.substr(b, e - b);
 }
 
 // One run of LoadStatFile: the open file, the counters and the progress.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <system_error>
 
+#include "statfile/blanks.h"
+
 namespace virelda {
 
 namespace {
@@ -18,13 +20,6 @@ struct DecimalText {
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-std::string_view trimBlanks(std::string_view text) {
-    std::size_t b = 0, e = text.size();
-    while (b < e && text[b] == ' ') ++b;
-    while (e > b && text[e - 1] == ' ') --e;
-    return text.substr(b, e - b);
 }
 
 // [blanks] [sign] digits [mark [digits]] [blanks], or [sign] mark digits.
