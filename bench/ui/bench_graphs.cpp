@@ -10,7 +10,7 @@
 #include "../bench_stages.h"
 #include "analysis/sim_graphs.h"
 #include "analysis/ui/sim_graphs_tab.h"
-#include "shell/dialog_service.h"
+#include "widgets/dialog_service.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "shell/design_layout.h"
+#include "widgets/design_layout.h"
 
 namespace {
 

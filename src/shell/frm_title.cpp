@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QTimer>
 
-#include "shell/design_layout.h"
+#include "widgets/design_layout.h"
 
 namespace {
 

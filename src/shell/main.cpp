@@ -3,10 +3,10 @@
 #include <QLocale>
 
 #include "shell/app_shell.h"
-#include "shell/dialog_service.h"
 #include "shell/quit_program.h"
 #include "shell/tray_icon.h"
 #include "statfile/loader.h"
+#include "widgets/dialog_service.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);

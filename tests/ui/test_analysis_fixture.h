@@ -8,8 +8,8 @@
 #include <QTest>
 #include <deque>
 
-#include "shell/dialog_service.h"
 #include "statfile/loader.h"
+#include "widgets/dialog_service.h"
 
 namespace analysis_test {
 

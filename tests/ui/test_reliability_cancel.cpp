@@ -14,11 +14,11 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "shell/dialog_service.h"
 #include "shell/quit_program.h"
 #include "shell/tray_icon.h"
 #include "statfile/loader.h"
 #include "statfile/ui/frm_select_files.h"
+#include "widgets/dialog_service.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <QTest>
 #include <QTimer>
 
-#include "shell/status_indicators.h"
 #include "statfile/loader.h"
 #include "statfile/ui/frm_select_files.h"
 #include "statfile/ui/window_loader_sink.h"
 #include "test_shell_fakes.h"
+#include "widgets/status_indicators.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include <functional>
 #include <utility>
 
-#include "shell/dialog_service.h"
 #include "shell/tray_icon.h"
 #include "shell/utilities_menu.h"
+#include "widgets/dialog_service.h"
 
 struct RecordedBox {
     QMessageBox::Icon icon;

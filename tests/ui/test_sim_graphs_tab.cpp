@@ -14,8 +14,8 @@
 #include <QToolTip>
 #include <QValueAxis>
 
-#include "shell/dialog_service.h"
 #include "statfile/dataset.h"
+#include "widgets/dialog_service.h"
 
 using namespace Qt::Literals::StringLiterals;
 

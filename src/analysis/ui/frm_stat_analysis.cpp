@@ -24,10 +24,10 @@
 #include "analysis/ui/report_info_tab.h"
 #include "analysis/ui/sim_graphs_tab.h"
 #include "analysis/ui/text_grid_model.h"
-#include "shell/design_layout.h"
-#include "shell/dialog_service.h"
-#include "shell/status_indicators.h"
 #include "statfile/loader.h"
+#include "widgets/design_layout.h"
+#include "widgets/dialog_service.h"
+#include "widgets/status_indicators.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/ui/text_grid_model.h"
-#include "shell/design_layout.h"
+#include "widgets/design_layout.h"
 
 GridHeader::GridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
     // Not clickable: a press would select the column, the release does the work.

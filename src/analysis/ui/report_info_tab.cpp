@@ -6,7 +6,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/ui/grid_view.h"
-#include "shell/design_layout.h"
+#include "widgets/design_layout.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include <cmath>
 
 #include "analysis/sim_graphs.h"
-#include "shell/dialog_service.h"
+#include "widgets/dialog_service.h"
 
 namespace {
 

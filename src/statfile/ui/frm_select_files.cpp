@@ -10,11 +10,11 @@
 #include <QStatusBar>
 #include <exception>
 
-#include "shell/design_layout.h"
-#include "shell/dialog_service.h"
-#include "shell/status_indicators.h"
 #include "statfile/loader.h"
 #include "statfile/ui/window_loader_sink.h"
+#include "widgets/design_layout.h"
+#include "widgets/dialog_service.h"
+#include "widgets/status_indicators.h"
 
 namespace {
 

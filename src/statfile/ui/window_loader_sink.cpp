@@ -4,7 +4,7 @@
 #include <QProgressBar>
 #include <algorithm>
 
-#include "shell/dialog_service.h"
+#include "widgets/dialog_service.h"
 
 WindowLoaderSink::WindowLoaderSink(QWidget* window, QProgressBar* bar, DialogService& dialogs,
                                    int intervalMs)

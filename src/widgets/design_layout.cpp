@@ -1,4 +1,4 @@
-#include "shell/design_layout.h"
+#include "widgets/design_layout.h"
 
 #include <QWidgetItem>
 

@@ -1,4 +1,4 @@
-#include "shell/status_indicators.h"
+#include "widgets/status_indicators.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

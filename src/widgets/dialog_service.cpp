@@ -1,4 +1,4 @@
-#include "shell/dialog_service.h"
+#include "widgets/dialog_service.h"
 
 #include <QFileDialog>
 
