@@ -17,22 +17,21 @@ AppShell::AppShell(virelda::ProgramState& program, DialogService& dialogs, TrayI
       m_tray(tray),
       m_quitter(quitter),
       m_options(options),
-      m_analysis(new FrmStatAnalysis(program, dialogs)),
+      m_analysis(std::make_unique<FrmStatAnalysis>(program, dialogs)),
       m_menu(CreateUtilitiesMenu(
           tools, options.platform,
           {[this] { showAbout(); }, [this] { restore(); }, [this] { QuitProgram(); }})) {
-    connect(m_analysis, &FrmStatAnalysis::backRequested, this, &AppShell::back);
-    connect(m_analysis, &FrmStatAnalysis::finishRequested, this, &AppShell::finish);
+    connect(m_analysis.get(), &FrmStatAnalysis::backRequested, this, &AppShell::back);
+    connect(m_analysis.get(), &FrmStatAnalysis::finishRequested, this, &AppShell::finish);
     // No window remains once the analysis window is closed, so the program
     // ends, and its icon goes with it.
-    connect(m_analysis, &FrmStatAnalysis::closedByUser, this, &AppShell::QuitProgram);
-    m_tray.setContextMenu(m_menu);
+    connect(m_analysis.get(), &FrmStatAnalysis::closedByUser, this, &AppShell::QuitProgram);
+    m_tray.setContextMenu(m_menu.get());
 }
 
 AppShell::~AppShell() {
+    // The tray may outlive the shell; it must not keep a menu that goes now.
     m_tray.setContextMenu(nullptr);
-    delete m_menu;
-    delete m_analysis;
 }
 
 void AppShell::QuitProgram() {
@@ -42,7 +41,7 @@ void AppShell::QuitProgram() {
 void AppShell::start() {
     m_tray.RemoveTrayIcon();
     QCoreApplication::processEvents();
-    m_tray.AddTrayIcon(QStringLiteral("Virelda is Running"), m_analysis);
+    m_tray.AddTrayIcon(QStringLiteral("Virelda is Running"), m_analysis.get());
     QCoreApplication::processEvents();
     {
         FrmTitle title(m_options.titleDurationMs);
@@ -96,7 +95,7 @@ void AppShell::finish() {
 
 QWidget* AppShell::currentWindow() const {
     if (m_modal) return m_modal.data();
-    return m_analysis;
+    return m_analysis.get();
 }
 
 void AppShell::restore() {

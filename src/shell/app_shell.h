@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <memory>
 
 #include "shell/frm_title.h"
 #include "shell/utilities_menu.h"
@@ -42,8 +43,8 @@ class AppShell final : public QObject {
     // window is up (or at once after a quit).
     void start();
 
-    FrmStatAnalysis* analysisWindow() const { return m_analysis; }
-    QMenu* utilitiesMenu() const { return m_menu; }
+    FrmStatAnalysis* analysisWindow() const { return m_analysis.get(); }
+    QMenu* utilitiesMenu() const { return m_menu.get(); }
     // The window the user is working in: the modal step's window while one
     // is open, else the analysis window.
     QWidget* currentWindow() const;
@@ -73,8 +74,8 @@ class AppShell final : public QObject {
     TrayIcon& m_tray;
     ProgramQuitter& m_quitter;
     Options m_options;
-    FrmStatAnalysis* m_analysis;
-    QMenu* m_menu;
+    std::unique_ptr<FrmStatAnalysis> m_analysis;
+    std::unique_ptr<QMenu> m_menu;  // after the window: it goes first
     QPointer<QWidget> m_modal;
     QPointer<QDialog> m_about;
 };

@@ -4,16 +4,15 @@
 #include <QSystemTrayIcon>
 #include <QWidget>
 
-SystemTrayBackend::SystemTrayBackend() : m_icon(new QSystemTrayIcon) {}
+SystemTrayBackend::SystemTrayBackend() : m_icon(std::make_unique<QSystemTrayIcon>()) {}
 
-SystemTrayBackend::~SystemTrayBackend() {
-    delete m_icon;
-}
+// Out of line, where QSystemTrayIcon is complete.
+SystemTrayBackend::~SystemTrayBackend() = default;
 
 void SystemTrayBackend::show(const QString& tip, const QIcon& icon) {
     m_icon->setIcon(icon);
     m_icon->setToolTip(tip);
-    m_icon->show();
+    if (QSystemTrayIcon::isSystemTrayAvailable()) m_icon->show();
 }
 
 void SystemTrayBackend::hide() {

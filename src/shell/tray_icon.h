@@ -4,6 +4,7 @@
 
 #include <QIcon>
 #include <QString>
+#include <memory>
 
 class QMenu;
 class QSystemTrayIcon;
@@ -18,8 +19,9 @@ class TrayBackend {
     virtual void setContextMenu(QMenu* menu) = 0;
 };
 
-// The desktop's tray. Where the desktop has none (for example the offscreen
-// platform) the icon simply never appears and the program runs without it.
+// The desktop's tray. The icon is made with its tip either way, but shown only
+// where the desktop has a tray (not on the offscreen platform, nor on desktops
+// without a notification area); the program then runs without it.
 class SystemTrayBackend final : public TrayBackend {
   public:
     SystemTrayBackend();
@@ -32,7 +34,7 @@ class SystemTrayBackend final : public TrayBackend {
     void setContextMenu(QMenu* menu) override;
 
   private:
-    QSystemTrayIcon* m_icon;
+    std::unique_ptr<QSystemTrayIcon> m_icon;
 };
 
 class TrayIcon {
