@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "statfile/message_series.h"
+
 class QWidget;
 
 class DialogService {
@@ -16,6 +18,13 @@ class DialogService {
         QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
         QMessageBox::StandardButtons buttons = QMessageBox::Ok,
         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    // The same box with a check box `checkText` below the text; `checked`
+    // says whether it was ticked when the box closed.
+    virtual QMessageBox::StandardButton messageWithCheckBox(
+        QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
+        const QString& checkText, bool& checked,
+        QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
     // Empty when cancelled. `filters` are "Name (*.ext)" entries.
     virtual QString openFileName(QWidget* parent, const QStringList& filters,
@@ -24,4 +33,37 @@ class DialogService {
     // `lastName` is the name chosen last time in this run.
     virtual QString saveFileName(QWidget* parent, const QStringList& filters,
                                  const QString& selectedFilter, const QString& lastName);
+};
+
+// The boxes of one load or one activation, shown through `dialogs`. Between
+// begin() and end() every box carries "Do not show further messages like
+// this"; once that is ticked, the rest of the boxes with its title are only
+// counted, and end() shows one box per title with the count. Outside that
+// span boxes pass through unchanged. File dialogs always pass through.
+class BoxSeries final : public DialogService {
+  public:
+    explicit BoxSeries(DialogService& dialogs) : m_dialogs(dialogs) {}
+
+    void begin() { m_series.begin(); }
+    // Shows the counts of what was left out, each in an information box.
+    void end(QWidget* parent);
+    // Ends without a word: the program is quitting.
+    void drop() { m_series.end(); }
+
+    QMessageBox::StandardButton message(QWidget* parent, QMessageBox::Icon icon,
+                                        const QString& title, const QString& text,
+                                        QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton defaultButton) override;
+    QMessageBox::StandardButton messageWithCheckBox(
+        QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
+        const QString& checkText, bool& checked, QMessageBox::StandardButtons buttons,
+        QMessageBox::StandardButton defaultButton) override;
+    QString openFileName(QWidget* parent, const QStringList& filters,
+                         const QString& selectedFilter) override;
+    QString saveFileName(QWidget* parent, const QStringList& filters, const QString& selectedFilter,
+                         const QString& lastName) override;
+
+  private:
+    DialogService& m_dialogs;
+    virelda::MessageSeries m_series;
 };

@@ -46,6 +46,13 @@ class SlowReader final : public DialogService {
         QThread::msleep(1);
         return QMessageBox::Ok;
     }
+    QMessageBox::StandardButton messageWithCheckBox(
+        QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
+        const QString&, bool& checked, QMessageBox::StandardButtons buttons,
+        QMessageBox::StandardButton defaultButton) override {
+        checked = false;
+        return message(parent, icon, title, text, buttons, defaultButton);
+    }
     QString openFileName(QWidget*, const QStringList&, const QString&) override { return m_file; }
     QString saveFileName(QWidget*, const QStringList&, const QString&, const QString&) override {
         return {};

@@ -251,6 +251,13 @@ TEST_F(SelectFilesTest, DuringALoadOnlyCancelIsLiveAndItQuits) {
             click(window, "cmdQuit");
             return QMessageBox::Ok;
         }
+        QMessageBox::StandardButton messageWithCheckBox(
+            QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
+            const QString&, bool& checked, QMessageBox::StandardButtons buttons,
+            QMessageBox::StandardButton defaultButton) override {
+            checked = false;
+            return message(parent, icon, title, text, buttons, defaultButton);
+        }
         QString openFileName(QWidget*, const QStringList&, const QString&) override {
             return std::exchange(path, QString());
         }

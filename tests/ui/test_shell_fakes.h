@@ -1,5 +1,6 @@
 // Fakes and helpers of the shell and selection window tests: a dialog service
-// that records every box and answers the open dialog from a list, a tray that
+// that records every box, ticks the check boxes of chosen titles and answers the
+// open dialog from a list, a tray that
 // logs, a tool starter that starts nothing, and a script that acts in modal
 // windows as they come up.
 #pragma once
@@ -27,6 +28,7 @@ struct RecordedBox {
     QString title;
     QString text;
     QWidget* parent;
+    QString checkBox;  // empty: the box had none
 };
 
 class RecordingDialogs final : public DialogService {
@@ -35,7 +37,16 @@ class RecordingDialogs final : public DialogService {
                                         const QString& title, const QString& text,
                                         QMessageBox::StandardButtons,
                                         QMessageBox::StandardButton) override {
-        boxes.append({icon, title, text, parent});
+        boxes.append({icon, title, text, parent, {}});
+        return QMessageBox::Ok;
+    }
+    QMessageBox::StandardButton messageWithCheckBox(QWidget* parent, QMessageBox::Icon icon,
+                                                    const QString& title, const QString& text,
+                                                    const QString& checkText, bool& checked,
+                                                    QMessageBox::StandardButtons,
+                                                    QMessageBox::StandardButton) override {
+        boxes.append({icon, title, text, parent, checkText});
+        checked = tickTitles.contains(title);
         return QMessageBox::Ok;
     }
     QString openFileName(QWidget*, const QStringList& filters,
@@ -58,6 +69,7 @@ class RecordingDialogs final : public DialogService {
     QString openSelected;
     int openCalls = 0;
     std::deque<QString> answers;  // an empty string is a cancel
+    QStringList tickTitles;       // boxes of these titles come back with their check box ticked
     std::function<void()> duringOpen;
 };
 

@@ -61,10 +61,12 @@ QPushButton* makeButton(const QString& name, const QString& text, QWidget* paren
 }  // namespace
 
 struct FrmStatAnalysis::Impl {
-    Impl(virelda::ProgramState& p, DialogService& d) : program(p), dialogs(d) {}
+    Impl(virelda::ProgramState& p, DialogService& d) : program(p), dialogs(d), activation(d) {}
 
     virelda::ProgramState& program;
     DialogService& dialogs;
+    // The boxes of an activation; every box raised inside one goes here.
+    BoxSeries activation;
     const virelda::HeaderLists headers = virelda::makeHeaderLists();
     virelda::AnalysisGrids grids;
     // One direction for every grid and column, for the whole run.
@@ -147,7 +149,7 @@ FrmStatAnalysis::FrmStatAnalysis(virelda::ProgramState& program, DialogService& 
     d.changed = new GridTab(QStringLiteral("grdCachedObjectsInfo"), d.models[7]);
     d.included = new GridTab(QStringLiteral("grdIncludeObjectsInfo"), d.models[8]);
     d.excluded = new GridTab(QStringLiteral("grdExcludeObjectsInfo"), d.models[9]);
-    d.simGraphs = new SimGraphsTab(program.data, dialogs, program.decimalMark);
+    d.simGraphs = new SimGraphsTab(program.data, d.activation, program.decimalMark);
     QWidget* pages[8] = {d.reportInfo, d.poolSim,  d.simSizes, d.objects,
                          d.changed,    d.included, d.excluded, d.simGraphs};
     for (int i = 0; i < 8; ++i)
@@ -233,6 +235,7 @@ void FrmStatAnalysis::activate() {
     Impl& d = *m_impl;
     const virelda::StatisticsDataSet& data = d.program.data;
     const char mark = d.program.decimalMark;
+    d.activation.begin();
 
     step([&] {
         for (int i = 0; i < d.tbsStats->count(); ++i) {
@@ -266,6 +269,7 @@ void FrmStatAnalysis::activate() {
     // The graphs come last so that a message box of theirs finds the window
     // complete.
     step([&] { d.simGraphs->plot(); });
+    step([&] { d.activation.end(this); });
 }
 
 void FrmStatAnalysis::drillDown(int pool) {

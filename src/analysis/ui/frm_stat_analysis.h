@@ -19,7 +19,7 @@ class FrmStatAnalysis final : public QMainWindow {
 
     // The activation sequence: rewrites the panel, the caption, every grid and
     // the graphs from the data set. Called after each selection step, never on
-    // a mere focus change.
+    // a mere focus change. Its boxes form series that the user can cut short.
     void activate();
 
   signals:

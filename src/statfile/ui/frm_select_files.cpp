@@ -153,20 +153,33 @@ void FrmSelectFiles::chooseFile() {
     m_statFile->setToolTip(path);
 
     setLoading(true);
+    // One series of boxes per load: a user who has seen enough of one kind
+    // of box gets the count of the rest when the load is over.
+    BoxSeries series(m_dialogs);
+    bool loaded = false;
     try {
-        WindowLoaderSink sink(this, m_bar, m_dialogs);
+        series.begin();
+        WindowLoaderSink sink(this, m_bar, series);
         const QByteArray encoded = QFile::encodeName(path);
         virelda::OpenChosenFile(
             m_program, sink,
             std::string_view(encoded.constData(), static_cast<std::size_t>(encoded.size())));
+        loaded = true;
     } catch (const std::exception&) {
         // Out of memory on a huge file: the step ends silently, as any
         // failure of this handler does, and the window stays usable.
         m_bar->hide();
-        setLoading(false);
-        return;
+    }
+    try {
+        if (m_program.QuitRequested) {
+            series.drop();
+        } else {
+            series.end(this);
+        }
+    } catch (const std::exception&) {
     }
     setLoading(false);
+    if (!loaded) return;
 
     m_imgStat->setPixmap(m_imgLst[1]);
     m_next->setEnabled(true);
