@@ -236,4 +236,32 @@ TEST_F(ReliabilityExportWindow, NameOfBlanksDoesNothing) {
     EXPECT_TRUE(entries(dir.path()).isEmpty());
 }
 
+// Only blanks are trimmed from the chosen name; a tab or a line break is part
+// of it, as in the file-selection window.
+TEST_F(ReliabilityExportWindow, OnlyBlanksAreTrimmedFromTheName) {
+    struct Case {
+        QString chosen;
+        QString written;
+    };
+    const Case cases[] = {
+        {QStringLiteral("  out.txt "), QStringLiteral("out.txt")},
+        {QStringLiteral("out.txt\t"), QStringLiteral("out.txt\t")},
+        {QStringLiteral(" \tout.txt"), QStringLiteral("\tout.txt")},
+        {QStringLiteral("out.txt\r\n "), QStringLiteral("out.txt\r\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen.toStdString());
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QDir::setCurrent(dir.path()));
+        dialogs.boxes.clear();
+        clickCreateFile(c.chosen);
+        QDir::setCurrent(QDir::rootPath());
+        EXPECT_EQ(entries(dir.path()), QStringList{c.written});
+        ASSERT_EQ(dialogs.boxes.size(), 1u);
+        EXPECT_EQ(dialogs.boxes[0].text,
+                  QStringLiteral("BPP Info data saved to file :") + c.written);
+    }
+}
+
 }  // namespace
