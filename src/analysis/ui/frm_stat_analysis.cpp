@@ -293,7 +293,7 @@ void FrmStatAnalysis::exportCurrentGrid() {
         this, {QStringLiteral("All Files (*.*)"), QStringLiteral("Text Files (*.txt)")},
         QStringLiteral("Text Files (*.txt)"), d.lastExportName);
     if (!chosen.isEmpty()) d.lastExportName = chosen;
-    const QString path = chosen.trimmed();
+    const QString path = trimExportPath(chosen);
     if (path.isEmpty()) return;
 
     // The titles are plain ASCII, so UTF-8 carries any path through unchanged.
