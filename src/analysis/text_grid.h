@@ -29,9 +29,9 @@ struct ColumnFormat {
 };
 
 // The most data rows a grid holds. A view lays its rows end to end in int
-// pixels, so 2^31 / 2^24 = 128 px is the tallest row that still fits; the
-// window's rows are about 20 px. Rows past this are left out, and a fill
-// that leaves any out says how many in rowsNotShown.
+// pixels: 2^24 rows fit for rows up to 127 px, and the window's rows are
+// about 20 px. Rows past this are left out, and a fill that leaves any out
+// says how many in rowsNotShown.
 constexpr int MaxGridRows = 1 << 24;
 
 // Cell texts live in one byte arena per grid, so a grid of a million cells
