@@ -42,4 +42,9 @@ __attribute__((weak)) int runGraphsStage(const std::string&) {
     return 2;
 }
 
+__attribute__((weak)) int runWindowStage(const std::string&) {
+    std::fprintf(stderr, "virelda-bench: stage 'window' needs the windows (VIRELDA_BUILD_UI)\n");
+    return 2;
+}
+
 }  // namespace bench

@@ -2,7 +2,9 @@
 // one line of figures.
 //   load FILE                     load seconds=... bytes=... lines=... bps=... boxes=...
 //   peak_rss_mb=... activate|sort|export FILE     the analysis stages
+//   poolsim FILE                  the pool simulation grid: fill, storage, export
 //   graphs FILE                   the graph fill through the real chart tab
+//   window FILE                   the activation of the real analysis window
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -14,7 +16,8 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: virelda-bench load|activate|sort|export|graphs FILE\n");
+    std::fprintf(stderr,
+                 "usage: virelda-bench load|activate|sort|export|poolsim|graphs|window FILE\n");
     return 2;
 }
 
@@ -38,9 +41,10 @@ int main(int argc, char** argv) {
     const std::string_view stage = argv[1];
     const std::string path = argv[2];
     if (stage == "load") return runLoad(path);
-    if (stage == "activate" || stage == "sort" || stage == "export") {
+    if (stage == "activate" || stage == "sort" || stage == "export" || stage == "poolsim") {
         return bench::runAnalysisStage(stage, path);
     }
     if (stage == "graphs") return bench::runGraphsStage(path);
+    if (stage == "window") return bench::runWindowStage(path);
     return usage();
 }
