@@ -30,7 +30,7 @@ void appendSegment(std::string& out, std::string_view label, std::string_view va
 class FieldReader {
   public:
     FieldReader(std::string_view line, ReaderContext& ctx, std::string_view title)
-        : m_line(line), m_ctx(ctx), m_title(title) {
+        : m_line(line), m_ctx(ctx), m_title(title), m_marks(DecimalMarks::ofFile(ctx.decimalMark)) {
         m_ctx.state.FieldCounter = 0;
     }
 
@@ -41,16 +41,14 @@ class FieldReader {
     }
     // Reading trims the blanks itself, so "trimmed first" reads the same way.
     void int32(std::int32_t& field, FieldPos pos) {
-        store(field, readInt32(next(pos), m_ctx.decimalMark), pos);
+        store(field, readInt32(next(pos), m_marks), pos);
     }
     void int16(std::int16_t& field, FieldPos pos) {
-        store(field, readInt16(next(pos), m_ctx.decimalMark), pos);
+        store(field, readInt16(next(pos), m_marks), pos);
     }
-    void real(double& field, FieldPos pos) {
-        store(field, readReal(next(pos), m_ctx.decimalMark), pos);
-    }
+    void real(double& field, FieldPos pos) { store(field, readReal(next(pos), m_marks), pos); }
     void int32ByWayOfReal(std::int32_t& field, FieldPos pos) {
-        const auto asReal = readReal(next(pos), m_ctx.decimalMark);
+        const auto asReal = readReal(next(pos), m_marks);
         if (!asReal.ok()) return report(describe(asReal.error), pos.start);
         store(field, realToInt32(asReal.value), pos);
     }
@@ -79,6 +77,7 @@ class FieldReader {
     std::string_view m_line;
     ReaderContext& m_ctx;
     std::string_view m_title;
+    DecimalMarks m_marks;
 };
 
 // Appends a blank record; a count that would pass the 32-bit range or memory
