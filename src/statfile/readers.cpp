@@ -1,6 +1,9 @@
 // The four record readers: every field in layout order, each failing field
 // reported on its own, the record kept whatever fails.
 #include <cerrno>
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -18,11 +21,50 @@ constexpr std::string_view kBpsTitle = "Read GBP BPS Information";
 constexpr std::string_view kBpoTitle = "Read GBP BPO Information";
 constexpr std::string_view kBpcTitle = "Read GBP BPC Information";
 
-void appendSegment(std::string& out, std::string_view label, std::string_view value) {
-    out += label;
-    out += '"';
-    out += value;
-    out += "\"\t";
+constexpr std::string_view kReportHead = "Error information :\t";
+constexpr std::string_view kReportLabels[] = {
+    "Error Description : ", "Error in Field    : ", "Data Line         : ", "Error at Index    : "};
+// The report's length beside its description: the head, four labels with
+// their quotes and tabs, three numbers of at most 11 characters.
+constexpr std::size_t kReportFrame = kReportHead.size() + 4 * (20 + 3) + 3 * 11;
+static_assert([] {
+    for (std::string_view label : kReportLabels) {
+        if (label.size() != 20) return false;
+    }
+    return true;
+}());
+
+char* put(char* out, std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
+
+char* putSegment(char* out, std::string_view label, std::string_view value) {
+    out = put(out, label);
+    *out++ = '"';
+    out = put(out, value);
+    *out++ = '"';
+    *out++ = '\t';
+    return out;
+}
+
+char* putSegment(char* out, std::string_view label, std::int32_t value) {
+    char digits[12];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    return putSegment(out, label, std::string_view(digits, static_cast<std::size_t>(end - digits)));
+}
+
+// Writes the report into `out`, which has room for kReportFrame +
+// description.size() characters; returns its length. No allocation: a box
+// comes for every failing field, and one may be about memory running out.
+std::size_t writeReport(char* out, std::string_view description, std::int32_t field,
+                        std::int32_t line, std::int32_t startColumn) {
+    char* p = put(out, kReportHead);
+    p = putSegment(p, kReportLabels[0], description);
+    p = putSegment(p, kReportLabels[1], field);
+    p = putSegment(p, kReportLabels[2], line);
+    p = putSegment(p, kReportLabels[3], startColumn);
+    return static_cast<std::size_t>(p - out);
 }
 
 // Cuts and converts the fields of one line, keeping FieldCounter and
@@ -54,10 +96,16 @@ class FieldReader {
     }
 
     void report(std::string_view description, std::int32_t startColumn) {
-        m_ctx.sink.showBox(m_title,
-                           ReaderErrorText(description, m_ctx.state.FieldCounter,
-                                           m_ctx.state.LineCounter, startColumn),
-                           BoxIcon::Warning);
+        const std::int32_t field = m_ctx.state.FieldCounter;
+        const std::int32_t line = m_ctx.state.LineCounter;
+        char text[kReportFrame + 96];
+        if (description.size() > sizeof text - kReportFrame) {
+            m_ctx.sink.showBox(m_title, ReaderErrorText(description, field, line, startColumn),
+                               BoxIcon::Warning);
+            return;
+        }
+        const std::size_t length = writeReport(text, description, field, line, startColumn);
+        m_ctx.sink.showBox(m_title, std::string_view(text, length), BoxIcon::Warning);
     }
 
   private:
@@ -101,13 +149,8 @@ Record* addRecord(std::vector<Record>& list, FieldReader& reader) {
 
 std::string ReaderErrorText(std::string_view description, std::int32_t field, std::int32_t line,
                             std::int32_t startColumn) {
-    std::string out;
-    out.reserve(128 + description.size());
-    out += "Error information :\t";
-    appendSegment(out, "Error Description : ", description);
-    appendSegment(out, "Error in Field    : ", integerText(field));
-    appendSegment(out, "Data Line         : ", integerText(line));
-    appendSegment(out, "Error at Index    : ", integerText(startColumn));
+    std::string out(kReportFrame + description.size(), '\0');
+    out.resize(writeReport(out.data(), description, field, line, startColumn));
     return out;
 }
 
