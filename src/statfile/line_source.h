@@ -1,13 +1,14 @@
 // Reads a statistics file line by line in one pass of large blocks. A line
 // ends at CR or CR LF; LF alone is part of the line. Lines are handed out as
-// views into the block buffer, without copying.
+// views into the block buffer, without copying. A file is read up to the
+// length it had when it was opened, never further.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace virelda {
 
@@ -40,6 +41,7 @@ class LineSource {
     bool open(const std::string& path, std::string& error);
     void close();
     bool isOpen() const { return m_fd >= 0; }
+    // The length at the open: what will be read.
     std::int64_t size() const { return m_size; }
 
     // True when no byte is left (or no file is open) and no failure waits to
@@ -63,11 +65,13 @@ class LineSource {
     int m_fd = -1;
     std::int64_t m_size = 0;
     std::int64_t m_consumed = 0;  // bytes taken from the file so far
-    std::vector<char> m_buffer;
+    std::unique_ptr<char[]> m_buffer;
+    std::size_t m_capacity = 0;
     std::size_t m_pos = 0;  // start of unread bytes in m_buffer
     std::size_t m_end = 0;  // end of valid bytes in m_buffer
     bool m_eof = false;
     bool m_skipLf = false;  // the last line ended in a CR at the buffer's end
+
     std::string m_pendingError;
     std::string m_head;  // the first bytes of the current long line
     // Which file the path named at the open, to notice it going away.

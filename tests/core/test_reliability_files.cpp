@@ -316,10 +316,10 @@ TEST(ReliabilityChangingFile, FileRemovedOrReplacedWhileReadEndsTheLoadWithTheFa
     }
 }
 
-// A collector still writing: lines added while the load runs are read too,
-// and the percentage, taken against the length at the start, stays <= 100.
-TEST(ReliabilityChangingFile, GrowingFileReadsOnAndKeepsTheBarInRange) {
-    constexpr int Lines = 6000;
+// A collector still writing: the load reads the file as it was when it was
+// opened, however much is appended meanwhile, and the bar ends at 100.
+TEST(ReliabilityChangingFile, GrowingFileIsReadAsItWasAtTheOpen) {
+    constexpr int Lines = 6000;  // about 1.8 MB: the append comes after the first block
     constexpr int Added = 3000;
     ScratchDir dir;
     const std::string path = (dir / "grows.gbp").string();
@@ -338,10 +338,34 @@ TEST(ReliabilityChangingFile, GrowingFileReadsOnAndKeepsTheBarInRange) {
     };
     virelda::OpenChosenFile(r.program, r.sink, path);
     EXPECT_TRUE(r.sink.boxes.empty());
-    EXPECT_EQ(r.program.data.BpoCount(), Lines + Added);
+    EXPECT_EQ(r.program.data.BpoCount(), Lines);
+    EXPECT_EQ(r.program.loader.LineCounter, Lines + 1);
     BpoFile::expectPrefix(r.program.data);
     EXPECT_LE(r.sink.maxPercent, 100);
     EXPECT_EQ(r.sink.lastPercent, 100);
+
+    // The lines were there all along: the next load takes them.
+    LoadResult again;
+    virelda::OpenChosenFile(again.program, again.sink, path);
+    EXPECT_EQ(again.program.data.BpoCount(), Lines + Added);
+}
+
+// A writer that never stops no longer keeps the load going.
+TEST(ReliabilityChangingFile, EndlessWriterCannotKeepTheLoadGoing) {
+    constexpr int Lines = 4000;
+    ScratchDir dir;
+    const std::string path = (dir / "endless.gbp").string();
+    BpoFile::write(path, Lines);
+    std::string more;
+    for (int k = 0; k < 200; ++k) more += "*BPO" + std::string(16, 'H') + "IMORE\r\n";
+    LoadResult r;
+    r.sink.onPending = [&](int call) {
+        if (call > 10) std::ofstream(path, std::ios::binary | std::ios::app) << more;
+    };
+    ASSERT_TRUE(finishesInTime([&] { virelda::OpenChosenFile(r.program, r.sink, path); },
+                               [&] { r.program.QuitRequested = true; }));
+    EXPECT_EQ(r.program.data.BpoCount(), Lines);
+    EXPECT_TRUE(r.sink.boxes.empty());
 }
 
 }  // namespace
