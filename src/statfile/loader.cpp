@@ -68,6 +68,7 @@ class Load {
         // Step 4.
         m_state.BytesRead = 0;
         m_state.LineCounter = 0;
+        m_state.outOfMemory = false;
         // Step 5.
         if (m_file.isOpen()) {
             m_state.StatFileLength = m_file.size();
@@ -85,7 +86,9 @@ class Load {
         }
         // Steps 8 to 10.
         m_sink.setProgressVisible(true);
-        while (!m_program.QuitRequested && !m_file.atEnd()) {
+        // A record that finds no memory has had its box; every later one
+        // would only repeat it, so the load ends as after a read failure.
+        while (!m_program.QuitRequested && !m_state.outOfMemory && !m_file.atEnd()) {
             const StatLine line = ReadStatLine();
             dispatch(line.text);
         }

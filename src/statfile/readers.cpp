@@ -130,22 +130,27 @@ class FieldReader {
 
 // Appends a blank record; a count that would pass the 32-bit range or memory
 // that runs out is reported as a failure before the first field (field 0,
-// column 0), and there is then no record to fill.
+// column 0), and there is then no record to fill. Without memory every later
+// record would fail the same way, so that one box also ends the load.
 template <class Record>
-Record* addRecord(std::vector<Record>& list, FieldReader& reader) {
+Record* addRecord(std::vector<Record>& list, FieldReader& reader, LoaderState& state) {
     if (list.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
         reader.report(describe(NumError::Overflow), 0);
         return nullptr;
     }
     try {
+        if (RecordAppendHookForTesting != nullptr) RecordAppendHookForTesting(list.size());
         return &list.emplace_back();
     } catch (const std::bad_alloc&) {
         reader.report(std::strerror(ENOMEM), 0);
+        state.outOfMemory = true;
         return nullptr;
     }
 }
 
 }  // namespace
+
+RecordAppendHook RecordAppendHookForTesting = nullptr;
 
 std::string ReaderErrorText(std::string_view description, std::int32_t field, std::int32_t line,
                             std::int32_t startColumn) {
@@ -187,7 +192,7 @@ void ReadBppRecord(std::string_view line, ReaderContext& ctx) {
 
 void ReadBpsRecord(std::string_view line, ReaderContext& ctx) {
     FieldReader r(line, ctx, kBpsTitle);
-    BpsRecord* rec = addRecord(ctx.data.BpsList, r);
+    BpsRecord* rec = addRecord(ctx.data.BpsList, r, ctx.state);
     if (rec == nullptr) return;
     const BpsLayout& l = ctx.layouts.bps;
     r.text(rec->HeaderText, l[0]);
@@ -219,7 +224,7 @@ void ReadBpsRecord(std::string_view line, ReaderContext& ctx) {
 
 void ReadBpoRecord(std::string_view line, ReaderContext& ctx) {
     FieldReader r(line, ctx, kBpoTitle);
-    BpoRecord* rec = addRecord(ctx.data.BpoList, r);
+    BpoRecord* rec = addRecord(ctx.data.BpoList, r, ctx.state);
     if (rec == nullptr) return;
     const BpoLayout& l = ctx.layouts.bpo;
     r.text(rec->HeaderText, l[0]);
@@ -229,7 +234,7 @@ void ReadBpoRecord(std::string_view line, ReaderContext& ctx) {
 
 void ReadBpcRecord(std::string_view line, ReaderContext& ctx) {
     FieldReader r(line, ctx, kBpcTitle);
-    BpcRecord* rec = addRecord(ctx.data.BpcList, r);
+    BpcRecord* rec = addRecord(ctx.data.BpcList, r, ctx.state);
     if (rec == nullptr) return;
     const BpcLayout& l = ctx.layouts.bpc;
     r.text(rec->HeaderText, l[0]);

@@ -16,6 +16,7 @@
 #include <functional>
 #include <future>
 #include <iterator>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -366,6 +367,68 @@ TEST(ReliabilityChangingFile, EndlessWriterCannotKeepTheLoadGoing) {
                                [&] { r.program.QuitRequested = true; }));
     EXPECT_EQ(r.program.data.BpoCount(), Lines);
     EXPECT_TRUE(r.sink.boxes.empty());
+}
+
+// Memory that runs out for a record: its one box, and the load ends there as
+// after a read failure, the records read before kept.
+TEST(ReliabilityOutOfMemory, OneBoxAndTheLoadEndsWithWhatWasRead) {
+    struct Case {
+        const char* name;
+        std::string line;  // a record line of the kind
+        std::string title;
+        std::int32_t (virelda::StatisticsDataSet::*count)() const;
+    };
+    std::string bps = "*BPS";
+    bps.resize(986, ' ');
+    const Case cases[] = {
+        {"*BPO", "*BPO" + std::string(16, 'H') + "IOBJ", "Read GBP BPO Information",
+         &virelda::StatisticsDataSet::BpoCount},
+        // Blank numbers: a box per field, and none of them ends the load.
+        {"*BPS", bps, "Read GBP BPS Information", &virelda::StatisticsDataSet::BpsCount},
+    };
+    constexpr int Lines = 300;
+    constexpr int Kept = 120;
+    struct HookGuard {
+        ~HookGuard() { virelda::RecordAppendHookForTesting = nullptr; }
+    } guard;
+    virelda::RecordAppendHookForTesting = [](std::size_t listSize) {
+        if (listSize >= Kept) throw std::bad_alloc();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        const std::string path = (dir / "big.gbp").string();
+        std::string bytes = "ENV\r\n";
+        for (int k = 0; k < Lines; ++k) bytes += c.line + "\r\n";
+        std::ofstream(path, std::ios::binary) << bytes;
+
+        LoadResult r;
+        virelda::OpenChosenFile(r.program, r.sink, path);
+        std::vector<Box> memoryBoxes;
+        for (const Box& b : r.sink.boxes) {
+            if (b.text.find(std::strerror(ENOMEM)) != std::string::npos) memoryBoxes.push_back(b);
+        }
+        ASSERT_EQ(memoryBoxes.size(), 1u);
+        EXPECT_EQ(memoryBoxes[0].title, c.title);
+        EXPECT_EQ(memoryBoxes[0].text,
+                  virelda::ReaderErrorText(std::strerror(ENOMEM), 0, Kept + 2, 0));
+        EXPECT_EQ(r.sink.boxes.back().text, memoryBoxes[0].text) << "a box after it";
+        EXPECT_EQ((r.program.data.*c.count)(), Kept);
+        EXPECT_EQ(r.program.loader.LineCounter, Kept + 2);
+        // Ended as after a read failure: the bar hidden, at 100.
+        ASSERT_FALSE(r.sink.visibility.empty());
+        EXPECT_FALSE(r.sink.visibility.back());
+        EXPECT_EQ(r.sink.lastPercent, 100);
+    }
+    // The next load starts afresh.
+    virelda::RecordAppendHookForTesting = nullptr;
+    ScratchDir dir;
+    const std::string path = (dir / "again.gbp").string();
+    BpoFile::write(path, Lines);
+    LoadResult again;
+    virelda::OpenChosenFile(again.program, again.sink, path);
+    EXPECT_TRUE(again.sink.boxes.empty());
+    EXPECT_EQ(again.program.data.BpoCount(), Lines);
 }
 
 }  // namespace
