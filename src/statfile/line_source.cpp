@@ -150,6 +150,7 @@ void LineSource::close() {
     m_pos = m_end = 0;
     m_eof = false;
     m_skipLf = false;
+    m_stopped = false;
     m_pendingError.clear();
     m_head.clear();
 }
@@ -301,6 +302,13 @@ bool LineSource::readLongLine(StatLine& line) {
     std::string tail(base + m_end - 2, 2);
     m_pos = m_end = 0;
     for (;;) {
+        // Such a line may be gigabytes long: the window must stay live.
+        if (m_pause && !m_pause(length)) {
+            m_stopped = true;
+            m_eof = true;
+            m_head.clear();
+            return false;
+        }
         if (!fill()) {
             m_pos = m_end = 0;
             if (!m_pendingError.empty()) return false;
@@ -356,7 +364,7 @@ bool containsChd(std::string_view text) {
 
 }  // namespace
 
-bool FirstLineHasChd(const std::string& path) {
+bool FirstLineHasChd(const std::string& path, const std::function<bool()>& keepGoing) {
     int err = 0;
     FileStatus status;
     const int fd = openRegular(path, err, status);
@@ -376,7 +384,10 @@ bool FirstLineHasChd(const std::string& path) {
     std::int64_t left = status.size;
     std::string seam;  // the last 3 bytes of the previous block
     bool found = false;
+    bool first = true;
     while (left > 0) {
+        if (!first && keepGoing && !keepGoing()) break;
+        first = false;
         const std::size_t want = left < static_cast<std::int64_t>(blockBytes)
                                      ? static_cast<std::size_t>(left)
                                      : blockBytes;

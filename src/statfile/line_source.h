@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,6 +36,10 @@ class LineSource {
     LineSource(const LineSource&) = delete;
     LineSource& operator=(const LineSource&) = delete;
 
+    // Called between the blocks of a line longer than the buffer with the
+    // bytes of that line read so far; false stops the read.
+    using LongLinePause = std::function<bool(std::int64_t lineBytes)>;
+
     // Opens a regular file for reading. Anything else (a directory, a device,
     // a FIFO) is refused without a single read, so it can neither block nor
     // feed an endless line. On failure returns the system's description.
@@ -43,6 +48,11 @@ class LineSource {
     bool isOpen() const { return m_fd >= 0; }
     // The length at the open: what will be read.
     std::int64_t size() const { return m_size; }
+    // Kept across open and close.
+    void setLongLinePause(LongLinePause pause) { m_pause = std::move(pause); }
+    // The pause stopped the read: next() failed without an error and the
+    // source is at its end.
+    bool stopped() const { return m_stopped; }
 
     // True when no byte is left (or no file is open) and no failure waits to
     // be reported by the next read.
@@ -71,7 +81,8 @@ class LineSource {
     std::size_t m_end = 0;  // end of valid bytes in m_buffer
     bool m_eof = false;
     bool m_skipLf = false;  // the last line ended in a CR at the buffer's end
-
+    bool m_stopped = false;
+    LongLinePause m_pause;
     std::string m_pendingError;
     std::string m_head;  // the first bytes of the current long line
     // Which file the path named at the open, to notice it going away.
@@ -82,7 +93,8 @@ class LineSource {
 
 // Reads the first line of `path` in small blocks and tells whether it holds
 // "*CHD" in any case. Silent: a file that cannot be read has an empty first
-// line.
-bool FirstLineHasChd(const std::string& path);
+// line. `keepGoing` is asked between blocks; false ends the read, as if the
+// line ended there.
+bool FirstLineHasChd(const std::string& path, const std::function<bool()>& keepGoing);
 
 }  // namespace virelda

@@ -78,7 +78,7 @@ void ReadBpcRecord(std::string_view line, ReaderContext& ctx);
 // Only regular files are read, and only up to the length they had when the
 // load opened them; anything else gets the file failure box. A load stops
 // early, without further boxes, once program.QuitRequested is set (checked
-// after every line).
+// after every line, and between the blocks of a line too long for one).
 void OpenChosenFile(ProgramState& program, LoaderSink& sink, std::string_view chosenPath);
 
 // The two steps of OpenChosenFile after the reset: StatFilePath from the

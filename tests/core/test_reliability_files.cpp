@@ -17,10 +17,12 @@
 #include <future>
 #include <iterator>
 #include <new>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "statfile/line_source.h"
 #include "statfile/loader.h"
 
 namespace {
@@ -429,6 +431,89 @@ TEST(ReliabilityOutOfMemory, OneBoxAndTheLoadEndsWithWhatWasRead) {
     virelda::OpenChosenFile(again.program, again.sink, path);
     EXPECT_TRUE(again.sink.boxes.empty());
     EXPECT_EQ(again.program.data.BpoCount(), Lines);
+}
+
+// One line of tens of megabytes, read in blocks: the window's messages run
+// between the blocks, and a quit then ends the read at once, silently.
+class ReliabilityLongLine : public ::testing::Test {
+  protected:
+    static constexpr std::size_t LineBytes = 48u << 20;
+    static constexpr int QuitAt = 6;
+
+    // `first` ahead of a line of LineBytes without "*CHD", then a record.
+    std::string writeFile(const std::string& first) {
+        const std::string path = (m_dir / "long.gbp").string();
+        std::string line(LineBytes, 'x');
+        line.replace(0, 4, "*BPO");
+        std::ofstream(path, std::ios::binary)
+            << first << line << "\r\n*BPO" << std::string(16, 'H') << "ILAST\r\n";
+        return path;
+    }
+
+    // Loads `path`, a quit asked for in the QuitAt'th pass of messages.
+    void loadWithQuit(const std::string& path) {
+        r.sink.onPending = [&](int call) {
+            if (call == QuitAt) r.program.QuitRequested = true;
+        };
+        ASSERT_TRUE(
+            finishesInTime([&] { virelda::OpenChosenFile(r.program, r.sink, path); }, [] {}));
+    }
+
+    void expectStoppedQuietly() {
+        EXPECT_EQ(r.sink.pendingCalls, QuitAt) << "read on after the quit";
+        EXPECT_TRUE(r.sink.boxes.empty());
+        EXPECT_EQ(r.program.data.BpoCount(), 0);
+    }
+
+    ScratchDir m_dir;
+    LoadResult r;
+};
+
+TEST_F(ReliabilityLongLine, QuitDuringALongRecordLine) {
+    loadWithQuit(writeFile("ENV\r\n"));
+    expectStoppedQuietly();
+    EXPECT_EQ(r.program.loader.LineCounter, 1);  // only the ENV line counted
+    // The bar moved during the line, and the read stopped near its start.
+    EXPECT_GT(r.sink.maxPercent, 0);
+    EXPECT_LT(r.sink.maxPercent, 50);
+    // Left as a quit leaves a load: the bar not hidden again.
+    ASSERT_FALSE(r.sink.visibility.empty());
+    EXPECT_TRUE(r.sink.visibility.back());
+}
+
+TEST_F(ReliabilityLongLine, QuitDuringTheFirstLineCheck) {
+    // The long line is the first: the *CHD check reads it before the load.
+    loadWithQuit(writeFile(""));
+    expectStoppedQuietly();
+    EXPECT_EQ(r.program.loader.LineCounter, 0) << "the load began";
+    EXPECT_TRUE(r.sink.visibility.empty());
+    EXPECT_EQ(r.sink.maxPercent, -1);
+}
+
+TEST_F(ReliabilityLongLine, WithoutAQuitMessagesRunThroughoutTheLine) {
+    struct Case {
+        const char* name;
+        std::string first;
+        int minPasses;  // one per block of the line
+    };
+    // The load's blocks are LineSource::BlockBytes, the *CHD check's 64 KB.
+    const int loadBlocks = static_cast<int>(LineBytes / virelda::LineSource::BlockBytes);
+    for (const Case& c : {Case{"record line", "ENV\r\n", loadBlocks - 1},
+                          Case{"first line", "", static_cast<int>(LineBytes >> 16) - 1}}) {
+        SCOPED_TRACE(c.name);
+        LoadResult plain;
+        std::vector<int> percentAtPass;
+        plain.sink.onPending = [&](int) { percentAtPass.push_back(plain.sink.lastPercent); };
+        virelda::OpenChosenFile(plain.program, plain.sink, writeFile(c.first));
+        EXPECT_GE(plain.sink.pendingCalls, c.minPasses);
+        if (!c.first.empty()) {
+            EXPECT_EQ(plain.program.data.BpoCount(), 2);
+            EXPECT_TRUE(plain.sink.boxes.empty());
+            // The bar took steps through the line, not one jump at its end.
+            const auto distinct = std::set<int>(percentAtPass.begin(), percentAtPass.end());
+            EXPECT_GT(distinct.size(), static_cast<std::size_t>(loadBlocks / 2));
+        }
+    }
 }
 
 }  // namespace
