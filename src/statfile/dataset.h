@@ -137,7 +137,8 @@ struct StatisticsDataSet {
 // BppInfo field keeps the previous file's value.
 void ResetDataSet(StatisticsDataSet& data);
 
-// "hh?mm?ss" to seconds; separators are not looked at. Overflow is reported
+// "hh?mm?ss" to seconds; separators are not looked at. A number takes a point
+// or the locale's `decimalMark`, as the readers do. Overflow is reported
 // through `error` (the caller decides what to do), the result is then 0.
 struct ElapsedResult {
     std::int32_t seconds = 0;

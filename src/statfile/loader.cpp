@@ -64,10 +64,13 @@ class Load {
         }
         // Step 3.
         std::string error;
+        m_file.setLongLinePause(
+            [this](std::int64_t lineBytes) { return betweenBlocks(lineBytes); });
         if (!m_file.open(m_state.StatFilePath, error)) fail(error);
         // Step 4.
         m_state.BytesRead = 0;
         m_state.LineCounter = 0;
+        m_state.outOfMemory = false;
         // Step 5.
         if (m_file.isOpen()) {
             m_state.StatFileLength = m_file.size();
@@ -78,6 +81,7 @@ class Load {
         }
         // Steps 6 and 7.
         CheckEnvLine();
+        if (m_stopped) return;
         if (m_state.fileCompatabilityError) {
             m_file.close();
             showProgress(0);
@@ -85,8 +89,11 @@ class Load {
         }
         // Steps 8 to 10.
         m_sink.setProgressVisible(true);
-        while (!m_program.QuitRequested && !m_file.atEnd()) {
+        // A record that finds no memory has had its box; every later one
+        // would only repeat it, so the load ends as after a read failure.
+        while (!m_program.QuitRequested && !m_state.outOfMemory && !m_file.atEnd()) {
             const StatLine line = ReadStatLine();
+            if (m_stopped) return;
             dispatch(line.text);
         }
         if (m_program.QuitRequested) return;
@@ -118,6 +125,7 @@ class Load {
 
     void CheckEnvLine() {
         const StatLine line = ReadStatLine();
+        if (m_stopped) return;
         if (!line.containsEnv()) {
             m_sink.showBox("File IO", "Incorrect File Format, Use A Flat File", BoxIcon::Warning);
             m_state.fileCompatabilityError = true;
@@ -130,6 +138,12 @@ class Load {
         StatLine line;
         std::string error;
         if (!m_file.next(line, error)) {
+            // A quit in the middle of a long line: the line and the load are
+            // given up without a word.
+            if (m_file.stopped()) {
+                m_stopped = true;
+                return StatLine{};
+            }
             fail(error);
             line = StatLine{};
         }
@@ -151,10 +165,23 @@ class Load {
             if (!m_lengthTaken) fail(kDivisionByZero);
             return;
         }
-        const double ratio = static_cast<double>(m_state.BytesRead) /
-                             static_cast<double>(m_state.StatFileLength) * 100.0;
+        showProgress(percentOf(m_state.BytesRead));
+    }
+
+    int percentOf(std::int64_t bytes) const {
+        const double ratio =
+            static_cast<double>(bytes) / static_cast<double>(m_state.StatFileLength) * 100.0;
         const double rounded = std::nearbyint(ratio);  // halves to even
-        showProgress(static_cast<int>(std::clamp(rounded, 0.0, 100.0)));
+        return static_cast<int>(std::clamp(rounded, 0.0, 100.0));
+    }
+
+    // Between the blocks of a line longer than the read buffer, as after a
+    // line: the bar follows the bytes and the window's messages run. A quit
+    // then stops the read.
+    bool betweenBlocks(std::int64_t lineBytes) {
+        if (m_state.StatFileLength > 0) showProgress(percentOf(m_state.BytesRead + lineBytes));
+        m_sink.processPending();
+        return !m_program.QuitRequested;
     }
 
     void showProgress(int percent) {
@@ -183,6 +210,7 @@ class Load {
     ReaderContext m_ctx;
     LineSource m_file;
     bool m_lengthTaken = false;
+    bool m_stopped = false;  // a quit stopped the read inside a line
     int m_lastPercent = -1;  // nothing shown yet in this load
 };
 
@@ -194,7 +222,14 @@ void LoadStatFile(ProgramState& program, LoaderSink& sink) {
 
 void OpenStatFile(ProgramState& program, LoaderSink& sink, std::string_view pathText) {
     program.loader.StatFilePath = std::string(trimBlanks(pathText));
-    if (FirstLineHasChd(program.loader.StatFilePath)) return;
+    // A first line of gigabytes must not freeze the window either.
+    bool stopped = false;
+    const auto keepGoing = [&] {
+        sink.processPending();
+        stopped = program.QuitRequested;
+        return !stopped;
+    };
+    if (FirstLineHasChd(program.loader.StatFilePath, keepGoing) || stopped) return;
     LoadStatFile(program, sink);
 }
 

@@ -2,6 +2,7 @@
 // and the progress. It shows nothing itself; it tells a LoaderSink what to show.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -35,6 +36,7 @@ struct LoaderState {
     std::int32_t LineCounter = 0;
     std::int32_t FieldCounter = 0;
     bool fileCompatabilityError = false;
+    bool outOfMemory = false;  // a record found no memory: the load ends
 };
 
 // Everything the program knows between one "&Open" and the next.
@@ -53,12 +55,18 @@ struct ReaderContext {
     const FieldLayouts& layouts;
     LoaderState& state;
     LoaderSink& sink;
-    char decimalMark;
+    char decimalMark;  // the locale's; a point is always taken as well
 };
 
 // The reader error report text: five tab-terminated segments.
 std::string ReaderErrorText(std::string_view description, std::int32_t field, std::int32_t line,
                             std::int32_t startColumn);
+
+// A seam for tests: when set, called before a record is appended to its
+// list, with the list's size; throwing std::bad_alloc from it stands for
+// memory running out. The program never sets it.
+using RecordAppendHook = void (*)(std::size_t listSize);
+extern RecordAppendHook RecordAppendHookForTesting;
 
 void ReadBppRecord(std::string_view line, ReaderContext& ctx);
 void ReadBpsRecord(std::string_view line, ReaderContext& ctx);
@@ -67,9 +75,10 @@ void ReadBpcRecord(std::string_view line, ReaderContext& ctx);
 
 // The whole "&Open" step after the dialog returned `chosenPath`: trims it,
 // resets the data set, refuses a *CHD file, else loads it. Returns when done.
-// Only regular files are read; anything else gets the file failure box. A
-// load stops early, without further boxes, once program.QuitRequested is set
-// (checked after every line).
+// Only regular files are read, and only up to the length they had when the
+// load opened them; anything else gets the file failure box. A load stops
+// early, without further boxes, once program.QuitRequested is set (checked
+// after every line, and between the blocks of a line too long for one).
 void OpenChosenFile(ProgramState& program, LoaderSink& sink, std::string_view chosenPath);
 
 // The two steps of OpenChosenFile after the reset: StatFilePath from the

@@ -16,10 +16,13 @@
 #include <functional>
 #include <future>
 #include <iterator>
+#include <new>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "statfile/line_source.h"
 #include "statfile/loader.h"
 
 namespace {
@@ -316,10 +319,10 @@ TEST(ReliabilityChangingFile, FileRemovedOrReplacedWhileReadEndsTheLoadWithTheFa
     }
 }
 
-// A collector still writing: lines added while the load runs are read too,
-// and the percentage, taken against the length at the start, stays <= 100.
-TEST(ReliabilityChangingFile, GrowingFileReadsOnAndKeepsTheBarInRange) {
-    constexpr int Lines = 6000;
+// A collector still writing: the load reads the file as it was when it was
+// opened, however much is appended meanwhile, and the bar ends at 100.
+TEST(ReliabilityChangingFile, GrowingFileIsReadAsItWasAtTheOpen) {
+    constexpr int Lines = 6000;  // about 1.8 MB: the append comes after the first block
     constexpr int Added = 3000;
     ScratchDir dir;
     const std::string path = (dir / "grows.gbp").string();
@@ -338,10 +341,179 @@ TEST(ReliabilityChangingFile, GrowingFileReadsOnAndKeepsTheBarInRange) {
     };
     virelda::OpenChosenFile(r.program, r.sink, path);
     EXPECT_TRUE(r.sink.boxes.empty());
-    EXPECT_EQ(r.program.data.BpoCount(), Lines + Added);
+    EXPECT_EQ(r.program.data.BpoCount(), Lines);
+    EXPECT_EQ(r.program.loader.LineCounter, Lines + 1);
     BpoFile::expectPrefix(r.program.data);
     EXPECT_LE(r.sink.maxPercent, 100);
     EXPECT_EQ(r.sink.lastPercent, 100);
+
+    // The lines were there all along: the next load takes them.
+    LoadResult again;
+    virelda::OpenChosenFile(again.program, again.sink, path);
+    EXPECT_EQ(again.program.data.BpoCount(), Lines + Added);
+}
+
+// A writer that never stops no longer keeps the load going.
+TEST(ReliabilityChangingFile, EndlessWriterCannotKeepTheLoadGoing) {
+    constexpr int Lines = 4000;
+    ScratchDir dir;
+    const std::string path = (dir / "endless.gbp").string();
+    BpoFile::write(path, Lines);
+    std::string more;
+    for (int k = 0; k < 200; ++k) more += "*BPO" + std::string(16, 'H') + "IMORE\r\n";
+    LoadResult r;
+    r.sink.onPending = [&](int call) {
+        if (call > 10) std::ofstream(path, std::ios::binary | std::ios::app) << more;
+    };
+    ASSERT_TRUE(finishesInTime([&] { virelda::OpenChosenFile(r.program, r.sink, path); },
+                               [&] { r.program.QuitRequested = true; }));
+    EXPECT_EQ(r.program.data.BpoCount(), Lines);
+    EXPECT_TRUE(r.sink.boxes.empty());
+}
+
+// Memory that runs out for a record: its one box, and the load ends there as
+// after a read failure, the records read before kept.
+TEST(ReliabilityOutOfMemory, OneBoxAndTheLoadEndsWithWhatWasRead) {
+    struct Case {
+        const char* name;
+        std::string line;  // a record line of the kind
+        std::string title;
+        std::int32_t (virelda::StatisticsDataSet::*count)() const;
+    };
+    std::string bps = "*BPS";
+    bps.resize(986, ' ');
+    const Case cases[] = {
+        {"*BPO", "*BPO" + std::string(16, 'H') + "IOBJ", "Read GBP BPO Information",
+         &virelda::StatisticsDataSet::BpoCount},
+        // Blank numbers: a box per field, and none of them ends the load.
+        {"*BPS", bps, "Read GBP BPS Information", &virelda::StatisticsDataSet::BpsCount},
+    };
+    constexpr int Lines = 300;
+    constexpr int Kept = 120;
+    struct HookGuard {
+        ~HookGuard() { virelda::RecordAppendHookForTesting = nullptr; }
+    } guard;
+    virelda::RecordAppendHookForTesting = [](std::size_t listSize) {
+        if (listSize >= Kept) throw std::bad_alloc();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        const std::string path = (dir / "big.gbp").string();
+        std::string bytes = "ENV\r\n";
+        for (int k = 0; k < Lines; ++k) bytes += c.line + "\r\n";
+        std::ofstream(path, std::ios::binary) << bytes;
+
+        LoadResult r;
+        virelda::OpenChosenFile(r.program, r.sink, path);
+        std::vector<Box> memoryBoxes;
+        for (const Box& b : r.sink.boxes) {
+            if (b.text.find(std::strerror(ENOMEM)) != std::string::npos) memoryBoxes.push_back(b);
+        }
+        ASSERT_EQ(memoryBoxes.size(), 1u);
+        EXPECT_EQ(memoryBoxes[0].title, c.title);
+        EXPECT_EQ(memoryBoxes[0].text,
+                  virelda::ReaderErrorText(std::strerror(ENOMEM), 0, Kept + 2, 0));
+        EXPECT_EQ(r.sink.boxes.back().text, memoryBoxes[0].text) << "a box after it";
+        EXPECT_EQ((r.program.data.*c.count)(), Kept);
+        EXPECT_EQ(r.program.loader.LineCounter, Kept + 2);
+        // Ended as after a read failure: the bar hidden, at 100.
+        ASSERT_FALSE(r.sink.visibility.empty());
+        EXPECT_FALSE(r.sink.visibility.back());
+        EXPECT_EQ(r.sink.lastPercent, 100);
+    }
+    // The next load starts afresh.
+    virelda::RecordAppendHookForTesting = nullptr;
+    ScratchDir dir;
+    const std::string path = (dir / "again.gbp").string();
+    BpoFile::write(path, Lines);
+    LoadResult again;
+    virelda::OpenChosenFile(again.program, again.sink, path);
+    EXPECT_TRUE(again.sink.boxes.empty());
+    EXPECT_EQ(again.program.data.BpoCount(), Lines);
+}
+
+// One line of tens of megabytes, read in blocks: the window's messages run
+// between the blocks, and a quit then ends the read at once, silently.
+class ReliabilityLongLine : public ::testing::Test {
+  protected:
+    static constexpr std::size_t LineBytes = 48u << 20;
+    static constexpr int QuitAt = 6;
+
+    // `first` ahead of a line of LineBytes without "*CHD", then a record.
+    std::string writeFile(const std::string& first) {
+        const std::string path = (m_dir / "long.gbp").string();
+        std::string line(LineBytes, 'x');
+        line.replace(0, 4, "*BPO");
+        std::ofstream(path, std::ios::binary)
+            << first << line << "\r\n*BPO" << std::string(16, 'H') << "ILAST\r\n";
+        return path;
+    }
+
+    // Loads `path`, a quit asked for in the QuitAt'th pass of messages.
+    void loadWithQuit(const std::string& path) {
+        r.sink.onPending = [&](int call) {
+            if (call == QuitAt) r.program.QuitRequested = true;
+        };
+        ASSERT_TRUE(
+            finishesInTime([&] { virelda::OpenChosenFile(r.program, r.sink, path); }, [] {}));
+    }
+
+    void expectStoppedQuietly() {
+        EXPECT_EQ(r.sink.pendingCalls, QuitAt) << "read on after the quit";
+        EXPECT_TRUE(r.sink.boxes.empty());
+        EXPECT_EQ(r.program.data.BpoCount(), 0);
+    }
+
+    ScratchDir m_dir;
+    LoadResult r;
+};
+
+TEST_F(ReliabilityLongLine, QuitDuringALongRecordLine) {
+    loadWithQuit(writeFile("ENV\r\n"));
+    expectStoppedQuietly();
+    EXPECT_EQ(r.program.loader.LineCounter, 1);  // only the ENV line counted
+    // The bar moved during the line, and the read stopped near its start.
+    EXPECT_GT(r.sink.maxPercent, 0);
+    EXPECT_LT(r.sink.maxPercent, 50);
+    // Left as a quit leaves a load: the bar not hidden again.
+    ASSERT_FALSE(r.sink.visibility.empty());
+    EXPECT_TRUE(r.sink.visibility.back());
+}
+
+TEST_F(ReliabilityLongLine, QuitDuringTheFirstLineCheck) {
+    // The long line is the first: the *CHD check reads it before the load.
+    loadWithQuit(writeFile(""));
+    expectStoppedQuietly();
+    EXPECT_EQ(r.program.loader.LineCounter, 0) << "the load began";
+    EXPECT_TRUE(r.sink.visibility.empty());
+    EXPECT_EQ(r.sink.maxPercent, -1);
+}
+
+TEST_F(ReliabilityLongLine, WithoutAQuitMessagesRunThroughoutTheLine) {
+    struct Case {
+        const char* name;
+        std::string first;
+        int minPasses;  // one per block of the line
+    };
+    // The load's blocks are LineSource::BlockBytes, the *CHD check's 64 KB.
+    const int loadBlocks = static_cast<int>(LineBytes / virelda::LineSource::BlockBytes);
+    for (const Case& c : {Case{"record line", "ENV\r\n", loadBlocks - 1},
+                          Case{"first line", "", static_cast<int>(LineBytes >> 16) - 1}}) {
+        SCOPED_TRACE(c.name);
+        LoadResult plain;
+        std::vector<int> percentAtPass;
+        plain.sink.onPending = [&](int) { percentAtPass.push_back(plain.sink.lastPercent); };
+        virelda::OpenChosenFile(plain.program, plain.sink, writeFile(c.first));
+        EXPECT_GE(plain.sink.pendingCalls, c.minPasses);
+        if (!c.first.empty()) {
+            EXPECT_EQ(plain.program.data.BpoCount(), 2);
+            EXPECT_TRUE(plain.sink.boxes.empty());
+            // The bar took steps through the line, not one jump at its end.
+            const auto distinct = std::set<int>(percentAtPass.begin(), percentAtPass.end());
+            EXPECT_GT(distinct.size(), static_cast<std::size_t>(loadBlocks / 2));
+        }
+    }
 }
 
 }  // namespace

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "statfile/dataset.h"
 #include "statfile/line_source.h"
 #include "statfile/loader.h"
 #include "statfile_test_support.h"
@@ -349,9 +351,88 @@ TEST(LineSourceTest, FileThatShrinksWhileReadEndsWithTheFailure) {
 
 namespace {
 
+// Every field of a data set as text, reals bit for bit.
+class DataDump {
+  public:
+    explicit DataDump(const StatisticsDataSet& d) {
+        const BppInfo& b = d.bppInfo;
+        add(b.HeaderText, b.CollectionDate, b.CollectionTime, b.SystemName, b.Db2Version,
+            b.HeaderCode, b.DsGroup, b.RecordsLost, b.NoOfMembers, b.BufferPool, b.BpCache,
+            b.NoOfSimulations, b.ElapsedTime);
+        for (int i = 1; i <= MaxMembers; ++i) {
+            add(b.MemberName[i], b.NoOfBuffers[i], b.SeqThreshold[i], b.PageSteal[i],
+                b.NoOfGetPages[i], b.NoOfLostRecs[i]);
+        }
+        for (int n = 1; n <= MaxSimulations; ++n) add(b.NoOfDirEntries[n], b.NoOfDataEntries[n]);
+        for (const BpsRecord& r : d.BpsList) {
+            m_text += "\n*BPS";
+            add(r.HeaderText, r.PoolType, r.RecordType, r.Cache, r.Share, r.SSName, r.GetPages,
+                r.GPUsed, r.ReplPercent, r.ObjectName, r.Partitions, r.PartitionNo, r.ReadAccess,
+                r.WriteAccess);
+            for (int j = 1; j <= MaxSimulations; ++j) {
+                add(r.CFHits[j], r.InvDeSteal[j], r.INVPageUpdates[j], r.MaxIOAvoidance[j],
+                    r.ReadPageRate[j], r.ReadIORate[j], r.SystemHitRatio[j], r.NoOfHits[j]);
+            }
+        }
+        for (const BpoRecord& r : d.BpoList) add(r.HeaderText, r.ListType, r.ObjectName);
+        for (const BpcRecord& r : d.BpcList)
+            add(r.HeaderText, r.Cache, r.ObjectName, r.PartitionNo);
+    }
+    const std::string& text() const { return m_text; }
+    // The reals that are not 0: a load that loses them shows here.
+    int nonZeroReals() const { return m_nonZeroReals; }
+
+  private:
+    template <class... T>
+    void add(const T&... values) {
+        (one(values), ...);
+    }
+    template <std::size_t N>
+    void one(const FixedText<N>& t) {
+        m_text += '|';
+        m_text += t.view();
+    }
+    void one(double v) {
+        char hex[40];
+        std::snprintf(hex, sizeof hex, "|%a", v);
+        m_text += hex;
+        if (v != 0) ++m_nonZeroReals;
+    }
+    void one(std::int32_t v) { m_text += '|' + std::to_string(v); }
+    void one(std::int16_t v) { m_text += '|' + std::to_string(v); }
+
+    std::string m_text;
+    int m_nonZeroReals = 0;
+};
+
+constexpr const char* kSamples[] = {"sample-3-members-4-sims.gbp", "sample-3-members-6-sims.gbp",
+                                    "sample-4-members-8-sims.gbp"};
+
+// The collection job writes a point; a desktop whose locale has a comma reads
+// the same file to the same data, without a box.
+TEST(Samples, ReadTheSameUnderACommaLocale) {
+    for (const char* name : kSamples) {
+        SCOPED_TRACE(name);
+        const std::string path = std::string(VIRELDA_SAMPLES) + "/" + name;
+        ProgramState point, comma;
+        comma.decimalMark = ',';
+        RecordingSink pointSink, commaSink;
+        OpenChosenFile(point, pointSink, path);
+        OpenChosenFile(comma, commaSink, path);
+        EXPECT_TRUE(pointSink.boxes.empty());
+        EXPECT_TRUE(commaSink.boxes.empty())
+            << commaSink.boxes.size() << " boxes, the first " << commaSink.boxes.front().text;
+        const DataDump pointData(point.data), commaData(comma.data);
+        EXPECT_GT(pointData.nonZeroReals(), 100);
+        EXPECT_EQ(commaData.nonZeroReals(), pointData.nonZeroReals());
+        EXPECT_EQ(commaData.text(), pointData.text());
+        EXPECT_EQ(ElapsedSeconds(comma.data.bppInfo.ElapsedTime.view(), ',').seconds,
+                  ElapsedSeconds(point.data.bppInfo.ElapsedTime.view(), '.').seconds);
+    }
+}
+
 TEST(Samples, LoadWithoutABoxAndShowEveryKindOfRecord) {
-    for (const char* name : {"sample-3-members-4-sims.gbp", "sample-3-members-6-sims.gbp",
-                             "sample-4-members-8-sims.gbp"}) {
+    for (const char* name : kSamples) {
         ProgramState program;
         RecordingSink sink;
         OpenChosenFile(program, sink, std::string(VIRELDA_SAMPLES) + "/" + name);

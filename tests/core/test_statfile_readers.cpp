@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,16 @@ TEST(ReaderErrorText, FiveTabEndedSegmentsWithPaddedLabels) {
               "Error in Field    : \"4\"\t"
               "Data Line         : \"7\"\t"
               "Error at Index    : \"309\"\t");
+    // The widest numbers and a long description fit as well.
+    const std::string longText(300, 'd');
+    EXPECT_EQ(ReaderErrorText(longText, INT32_MIN, INT32_MAX, -1),
+              "Error information :\t"
+              "Error Description : \"" +
+                  longText +
+                  "\"\t"
+                  "Error in Field    : \"-2147483648\"\t"
+                  "Data Line         : \"2147483647\"\t"
+                  "Error at Index    : \"-1\"\t");
 }
 
 TEST(Layouts, ColumnsOfEveryKind) {
@@ -311,18 +322,32 @@ TEST_F(Readers, BpcLineEndingBeforeThePartitionNumber) {
     EXPECT_EQ(data.BpcList[0].ObjectName.trimmed(), "DB1.TS1");
 }
 
-TEST_F(Readers, DecimalMarkComesFromTheContext) {
+// The locale's mark comes from the context; the point of the collection job
+// is taken under any locale.
+TEST_F(Readers, DecimalMarkComesFromTheContextAndAPointIsAlwaysTaken) {
     ReaderContext comma{data, layouts, state, sink, ','};
     std::string line = fullBpsLine().str();
     std::replace(line.begin(), line.end(), '.', ',');
     line.replace(62, 6, " 12,25");
     line.replace(42, 10, "       2,5");
     line.replace(398, 10, " 1.25     ");  // group 1 MaxIOAvoidance with '.'
+    line.replace(408, 10, "   1.2,5  ");  // group 1 ReadPageRate: two marks
     ReadBpsRecord(line, comma);
     const BpsRecord& r = data.BpsList[0];
     EXPECT_EQ(r.ReplPercent, 12.25);
     EXPECT_EQ(r.GetPages, 2);
-    EXPECT_EQ(texts(), expected("Type mismatch", {{16, 399}}));
+    EXPECT_EQ(r.MaxIOAvoidance[1], 1.25);
+    EXPECT_EQ(r.ReadIORate[1], 1.75);
+    EXPECT_EQ(texts(), expected("Type mismatch", {{17, 409}}));
+
+    // Under a point locale a comma is no mark, and no digit group either.
+    sink = RecordingSink{};
+    line.replace(62, 6, "  1,25");
+    ReadBpsRecord(line, ctx);
+    // Every field with a comma fails: GetPages, ReplPercent and the group
+    // reals but group 1's MaxIOAvoidance, the one with a point.
+    EXPECT_EQ(sink.boxes.size(), 2u + 8 * 4 - 1);
+    EXPECT_EQ(data.BpsList[1].MaxIOAvoidance[1], 1.25);
 }
 
 TEST_F(Readers, BytesOutsideAsciiAndNulsAreKeptInTexts) {
