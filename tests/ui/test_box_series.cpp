@@ -199,6 +199,15 @@ TEST_F(ActivationSeriesTest, MemberFloodTickedOnTheFirstBoxEndsInOneCount) {
     EXPECT_TRUE(dialogs.boxes[0].checkBox.isEmpty());
 }
 
+// Two billion members: the first box is ticked and the rest counted at once,
+// instead of two billion boxes or a failure list to match.
+TEST_F(ActivationSeriesTest, BillionsOfMembersTickedOnTheFirstBoxEndInOneCount) {
+    const auto boxes = activate(2'000'000'000, {kGraphs});
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, kPastMembers);
+    EXPECT_EQ(boxes[1].text, further(2'000'000'000 - 32 - 1));
+}
+
 TEST_F(ActivationSeriesTest, EachActivationStartsAfresh) {
     // No member at all: one box per activation, ticked each time, and shown
     // again by the next activation.
