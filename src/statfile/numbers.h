@@ -38,6 +38,17 @@ struct DecimalMarks {
     static constexpr DecimalMarks ofFile(char localeMark) { return {'.', localeMark}; }
 };
 
+// How this run shows and reads numbers: the desktop locale's decimal mark,
+// taken once at start-up and handed to whatever writes or reads number text.
+struct NumberFormat {
+    char decimalMark = '.';
+
+    // Numbers of a statistics file: a point always, the locale's mark too.
+    constexpr DecimalMarks fileMarks() const { return DecimalMarks::ofFile(decimalMark); }
+    // Texts this program wrote itself (grid cells): the locale's mark alone.
+    constexpr DecimalMarks cellMarks() const { return DecimalMarks::only(decimalMark); }
+};
+
 // Defined inline in number_scan.h (included below). The char forms take the
 // one mark given, as DecimalMarks::only does.
 inline NumResult<double> readReal(std::string_view text, DecimalMarks marks);
