@@ -56,7 +56,7 @@ int runGraphsStage(const std::string& path) {
     }
 
     QuietDialogs dialogs;
-    SimGraphsTab tab(program->data, dialogs, program->decimalMark);
+    SimGraphsTab tab(program->data, virelda::NumberFormat{program->decimalMark}, dialogs);
     tab.resize(760, 470);
     tab.show();
     QApplication::processEvents();

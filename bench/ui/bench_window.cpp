@@ -40,7 +40,7 @@ int runWindowStage(const std::string& path) {
     auto program = std::make_unique<virelda::ProgramState>();
     loadQuietly(path, *program);
     QuietDialogs dialogs;
-    FrmStatAnalysis window(*program, dialogs);
+    FrmStatAnalysis window(program->data, virelda::NumberFormat{program->decimalMark}, dialogs);
     window.show();
     QApplication::processEvents();
 

@@ -17,7 +17,8 @@ AppShell::AppShell(virelda::ProgramState& program, DialogService& dialogs, TrayI
       m_tray(tray),
       m_quitter(quitter),
       m_options(options),
-      m_analysis(std::make_unique<FrmStatAnalysis>(program, dialogs)),
+      m_analysis(std::make_unique<FrmStatAnalysis>(
+          program.data, virelda::NumberFormat{program.decimalMark}, dialogs)),
       m_menu(CreateUtilitiesMenu(
           tools, options.platform,
           {[this] { showAbout(); }, [this] { restore(); }, [this] { QuitProgram(); }})) {

@@ -23,8 +23,8 @@ namespace {
 class AnalysisWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        fillSample(state);
-        window = std::make_unique<FrmStatAnalysis>(state, dialogs);
+        fillSample(data);
+        window = std::make_unique<FrmStatAnalysis>(data, virelda::NumberFormat{}, dialogs);
         window->show();
         window->activate();
     }
@@ -53,7 +53,7 @@ class AnalysisWindowTest : public ::testing::Test {
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
     }
 
-    virelda::ProgramState state;
+    virelda::StatisticsDataSet data;
     ScriptedDialogs dialogs;
     std::unique_ptr<FrmStatAnalysis> window;
 };
@@ -421,7 +421,7 @@ TEST_F(AnalysisWindowTest, ModelsStayConsistentThroughFillsSortsAndDrillDowns) {
     releaseOnHeader(grid("grdCachedObjectsInfo"), 3);
     EXPECT_EQ(header(grid("grdCachedObjectsInfo"), 3), QStringLiteral(" (A)"));
     window->activate();
-    state.data.BpsList.clear();
+    data.BpsList.clear();
     window->activate();
     EXPECT_EQ(grid("grdGBPObject")->model()->rowCount(), 1);
 }
@@ -429,13 +429,13 @@ TEST_F(AnalysisWindowTest, ModelsStayConsistentThroughFillsSortsAndDrillDowns) {
 // Pool records by the hundred and the most simulations a file can give: more
 // rows than a grid holds, so the activation says how many it leaves out, once.
 TEST(AnalysisWindowRowLimit, OneBoxSaysHowManyPoolRowsAreNotShown) {
-    virelda::ProgramState state;
-    fillSample(state);
-    state.data.bppInfo.NoOfSimulations = 32767;
-    state.data.BpsList.resize(2);
-    for (int k = 0; k < 598; ++k) state.data.BpsList.push_back(poolRecord("L", "DB1", 8));
+    virelda::StatisticsDataSet data;
+    fillSample(data);
+    data.bppInfo.NoOfSimulations = 32767;
+    data.BpsList.resize(2);
+    for (int k = 0; k < 598; ++k) data.BpsList.push_back(poolRecord("L", "DB1", 8));
     ScriptedDialogs dialogs;
-    FrmStatAnalysis window(state, dialogs);
+    FrmStatAnalysis window(data, virelda::NumberFormat{}, dialogs);
     window.show();
     window.activate();
 
@@ -453,7 +453,7 @@ TEST(AnalysisWindowRowLimit, OneBoxSaysHowManyPoolRowsAreNotShown) {
     EXPECT_EQ(cell(pool, virelda::MaxGridRows - 1, 0), QStringLiteral("Simulation 32767"));
     EXPECT_GT(pool->verticalHeader()->length(), 0) << "the rows' pixel length fits an int";
 
-    state.data.bppInfo.NoOfSimulations = 2;
+    data.bppInfo.NoOfSimulations = 2;
     dialogs.boxes.clear();
     window.activate();
     EXPECT_TRUE(dialogs.boxes.empty());
@@ -461,10 +461,9 @@ TEST(AnalysisWindowRowLimit, OneBoxSaysHowManyPoolRowsAreNotShown) {
 
 // The row height follows the font for every row, however many there are.
 TEST(GridViewRows, AFontChangeSetsTheHeightOfEveryRow) {
-    virelda::TextGrid grid(2);
-    for (int r = 0; r < 1000; ++r) grid.appendRow("row");
-    TextGridModel model(grid);
-    GridView view(QStringLiteral("grdTest"), &model);
+    auto set = std::make_shared<GridSet>();
+    for (int r = 0; r < 1000; ++r) set->grids[virelda::GridId::CachedObjectsInfo].appendRow("row");
+    GridView view(new TextGridModel(set, virelda::GridId::CachedObjectsInfo));
     view.resize(300, 200);
     view.show();
     QFont font = view.font();
@@ -493,7 +492,7 @@ TEST(AnalysisWindowSample, ShowsALoadedSampleFile) {
     virelda::OpenChosenFile(state, sink, VIRELDA_SAMPLES "/sample-3-members-4-sims.gbp");
     ASSERT_EQ(sink.boxes, 0);
     ScriptedDialogs dialogs;
-    FrmStatAnalysis window(state, dialogs);
+    FrmStatAnalysis window(state.data, virelda::NumberFormat{state.decimalMark}, dialogs);
     window.show();
     window.activate();
 

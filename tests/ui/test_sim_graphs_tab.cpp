@@ -97,7 +97,7 @@ void chooseMember(SimGraphsTab& tab, int index) {
 TEST(SimGraphsTab, TabTreeAndSixteenNamedCharts) {
     const virelda::StatisticsDataSet data;
     FakeDialogs dialogs;
-    SimGraphsTab tab(data, dialogs, '.');
+    SimGraphsTab tab(data, virelda::NumberFormat{'.'}, dialogs);
     auto* sets = tab.findChild<QTabWidget*>(QStringLiteral("tbsSimGraphs"));
     ASSERT_TRUE(sets);
     EXPECT_EQ(sets->tabText(0), QStringLiteral("GBP Data"));
@@ -130,12 +130,12 @@ TEST(SimGraphsTab, TabTreeAndSixteenNamedCharts) {
 TEST(SimGraphsTab, ActivationPlotsBothSetsOnceWithTheFirstMember) {
     const virelda::StatisticsDataSet data = sampleData();
     FakeDialogs dialogs;
-    SimGraphsTab tab(data, dialogs, '.');
+    SimGraphsTab tab(data, virelda::NumberFormat{'.'}, dialogs);
     QSignalSpy spy(&tab, &SimGraphsTab::chartSetPlotted);
     tab.plot();
     ASSERT_EQ(spy.count(), 2);  // the member set once, not again for the list's selection
-    EXPECT_EQ(spy.at(0).at(0).toInt(), 0);
-    EXPECT_EQ(spy.at(1).at(0).toInt(), 1);
+    EXPECT_EQ(spy.at(0).at(0).value<virelda::ChartSet>(), virelda::ChartSet::Gbp);
+    EXPECT_EQ(spy.at(1).at(0).value<virelda::ChartSet>(), virelda::ChartSet::Member);
     EXPECT_TRUE(dialogs.boxes.empty());
 
     const Plotted gbp = plotted(tab, QStringLiteral("chtCFHits_0"));
@@ -160,7 +160,7 @@ TEST(SimGraphsTab, ActivationPlotsBothSetsOnceWithTheFirstMember) {
 TEST(SimGraphsTab, ChoosingAMemberReplotsItsChartsOrKeepsThemWithoutARecord) {
     const virelda::StatisticsDataSet data = sampleData();
     FakeDialogs dialogs;
-    SimGraphsTab tab(data, dialogs, '.');
+    SimGraphsTab tab(data, virelda::NumberFormat{'.'}, dialogs);
     tab.plot();
     QChartView* view = tab.findChild<QChartView*>(QStringLiteral("chtCFHits_1"));
     QChart* chartBefore = view->chart();
@@ -186,7 +186,7 @@ TEST(SimGraphsTab, EmptyMemberListReportsAtEachActivation) {
     data.bppInfo.NoOfMembers = 0;
     data.bppInfo.NoOfSimulations = 0;
     FakeDialogs dialogs;
-    SimGraphsTab tab(data, dialogs, '.');
+    SimGraphsTab tab(data, virelda::NumberFormat{'.'}, dialogs);
     tab.plot();
     tab.plot();
     ASSERT_EQ(dialogs.boxes.size(), 2u);
@@ -208,7 +208,7 @@ TEST(SimGraphsTab, HoveringABarShowsItsSimulationAndValue) {
     virelda::StatisticsDataSet data = sampleData();
     data.bppInfo.NoOfSimulations = 9;  // simulation 9 has a label but no value
     FakeDialogs dialogs;
-    SimGraphsTab tab(data, dialogs, ',');
+    SimGraphsTab tab(data, virelda::NumberFormat{','}, dialogs);
     tab.show();
     tab.plot();
     auto* view = tab.findChild<QChartView*>(QStringLiteral("chtReadPageRate_0"));
@@ -226,7 +226,7 @@ TEST(SimGraphsTab, HoveringABarShowsItsSimulationAndValue) {
 TEST(SimGraphsTab, ChartInViewFollowsTheTabs) {
     const virelda::StatisticsDataSet data = sampleData();
     FakeDialogs dialogs;
-    SimGraphsTab tab(data, dialogs, '.');
+    SimGraphsTab tab(data, virelda::NumberFormat{'.'}, dialogs);
     ASSERT_TRUE(tab.chartInView());
     EXPECT_EQ(tab.chartInView()->objectName(), QStringLiteral("chtCFHits_0"));
     tab.findChild<QTabWidget*>(QStringLiteral("tbsSimGraphs"))->setCurrentIndex(1);

@@ -2,9 +2,13 @@
 #pragma once
 
 #include <QMainWindow>
+#include <memory>
+
+#include "analysis/grid_kinds.h"
+#include "statfile/numbers.h"
 
 namespace virelda {
-struct ProgramState;
+struct StatisticsDataSet;
 }
 class DialogService;
 
@@ -13,8 +17,9 @@ class FrmStatAnalysis final : public QMainWindow {
     Q_DISABLE_COPY_MOVE(FrmStatAnalysis)
 
   public:
-    FrmStatAnalysis(virelda::ProgramState& program, DialogService& dialogs,
-                    QWidget* parent = nullptr);
+    // Shows `data` as it is at each activation; numbers as `format` writes them.
+    FrmStatAnalysis(const virelda::StatisticsDataSet& data, virelda::NumberFormat format,
+                    DialogService& dialogs, QWidget* parent = nullptr);
     ~FrmStatAnalysis() override;
 
     // The activation sequence: rewrites the panel, the caption, every grid and
@@ -35,9 +40,9 @@ class FrmStatAnalysis final : public QMainWindow {
     // "&Create File": the grid in view to a file the user names.
     void exportCurrentGrid();
     void printInView();
-    // After a release on an object grid (0: GBP, 1: VP): its partitions.
-    void drillDown(int pool);
+    // From grid row `row` of the object grid `objectKind` to its partitions.
+    void drillDown(virelda::GridId objectKind, int row);
 
     struct Impl;
-    Impl* m_impl;
+    std::unique_ptr<Impl> m_impl;
 };

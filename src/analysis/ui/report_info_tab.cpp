@@ -68,9 +68,7 @@ QGroupBox* makeFrame(const QString& name, const QString& title, int first, int l
 
 }  // namespace
 
-ReportInfoTab::ReportInfoTab(TextGridModel* gridModel, QWidget* parent) : QWidget(parent) {
-    m_grid = new GridView(QStringLiteral("grdBPPInfo"), gridModel, this);
-
+ReportInfoTab::ReportInfoTab(GridView* grid, QWidget* parent) : QWidget(parent), m_grid(grid) {
     // Places in twips within the page below the tab strip.
     auto* layout = new DesignLayout(QSize(11505, 6780), this);
     layout->addWidget(makeFrame(QStringLiteral("fraCollection"), QStringLiteral("Collection"), 0, 4,
