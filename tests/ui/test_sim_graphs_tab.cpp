@@ -223,6 +223,23 @@ TEST(SimGraphsTab, HoveringABarShowsItsSimulationAndValue) {
     emit bars->hovered(false, 0);
 }
 
+// Axis labels as every other number of the run: its decimal mark, no grouping.
+TEST(SimGraphsTab, AxisLabelsTakeTheRunsDecimalMark) {
+    const virelda::StatisticsDataSet data = sampleData();
+    FakeDialogs dialogs;
+    for (const char mark : {'.', ','}) {
+        SimGraphsTab tab(data, virelda::NumberFormat{mark}, dialogs);
+        for (const char* name : {"chtCFHits_0", "chtSystemHitRatio_1"}) {
+            auto* view = tab.findChild<QChartView*>(QLatin1String(name));
+            ASSERT_TRUE(view) << name;
+            EXPECT_TRUE(view->chart()->localizeNumbers()) << name;
+            EXPECT_EQ(view->chart()->locale().toString(-12345.5, 'f', 1),
+                      QStringLiteral("-12345") + QLatin1Char(mark) + QStringLiteral("5"))
+                << name << " " << mark;
+        }
+    }
+}
+
 TEST(SimGraphsTab, ChartInViewFollowsTheTabs) {
     const virelda::StatisticsDataSet data = sampleData();
     FakeDialogs dialogs;
