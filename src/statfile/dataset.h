@@ -138,11 +138,10 @@ struct StatisticsDataSet {
 void ResetDataSet(StatisticsDataSet& data);
 
 // "hh?mm?ss" to seconds; separators are not looked at. A number takes a point
-// or the locale's `decimalMark`, as the readers do. Overflow is reported
-// through `error` (the caller decides what to do), the result is then 0.
+// or the locale's `decimalMark`, as the readers do. Two characters a part
+// cannot leave the 32-bit range, so there is no failure to report.
 struct ElapsedResult {
     std::int32_t seconds = 0;
-    bool overflow = false;
 };
 ElapsedResult ElapsedSeconds(std::string_view elapsedTime, char decimalMark);
 
