@@ -179,15 +179,12 @@ struct MenuFixture {
                                    {[this] { calls.append(QStringLiteral("about")); },
                                     [this] { calls.append(QStringLiteral("restore")); },
                                     [this] { calls.append(QStringLiteral("quit")); }})) {}
-    ~MenuFixture() { delete menu; }
-    MenuFixture(const MenuFixture&) = delete;
-    MenuFixture& operator=(const MenuFixture&) = delete;
 
     QAction* action(const char* name) { return menu->findChild<QAction*>(QLatin1String(name)); }
 
     FakeStarter starter;
     QStringList calls;
-    QMenu* menu;
+    std::unique_ptr<QMenu> menu;
 };
 
 TEST(UtilitiesMenuTest, HoldsItsItemsInOrderWithTheirNames) {
