@@ -23,14 +23,14 @@ int usage() {
 
 int runLoad(const std::string& path) {
     // The data set of a large file does not belong on the stack.
-    auto program = std::make_unique<virelda::ProgramState>();
+    auto file = std::make_unique<virelda::StatFileState>();
     const auto start = std::chrono::steady_clock::now();
-    const long boxes = bench::loadQuietly(path, *program);
+    const long boxes = bench::loadQuietly(path, *file);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     std::printf("load seconds=%.4f bytes=%lld lines=%ld bps=%ld boxes=%ld peak_rss_mb=%.1f\n",
-                elapsed.count(), static_cast<long long>(program->loader.StatFileLength),
-                static_cast<long>(program->loader.LineCounter),
-                static_cast<long>(program->data.BpsCount()), boxes, bench::peakRssMb());
+                elapsed.count(), static_cast<long long>(file->loader.StatFileLength),
+                static_cast<long>(file->loader.LineCounter),
+                static_cast<long>(file->data.BpsCount()), boxes, bench::peakRssMb());
     return 0;
 }
 

@@ -75,12 +75,12 @@ TEST(ReliabilityCancel, ChildLoadsUntilCancelled) {
     const QString file = qEnvironmentVariable(kFileVariable);
     if (file.isEmpty()) GTEST_SKIP() << "run by CancelDuringLongLoadEndsTheProgramAtOnce";
 
-    virelda::ProgramState program;
+    virelda::StatFileState loaded;
     SlowReader dialogs(file);
     SilentTray backend;
     TrayIcon tray(backend);
     ProgramQuitter quitter(tray);
-    FrmSelectFiles window(program, dialogs, [&] { quitter.QuitProgram(); });
+    FrmSelectFiles window(loaded, virelda::NumberFormat{}, dialogs, [&] { quitter.QuitProgram(); });
     window.show();
     auto* open = window.findChild<QPushButton*>(QStringLiteral("cmdSelectStatFile"));
     auto* cancel = window.findChild<QPushButton*>(QStringLiteral("cmdQuit"));
@@ -88,7 +88,7 @@ TEST(ReliabilityCancel, ChildLoadsUntilCancelled) {
     ASSERT_NE(cancel, nullptr);
 
     QTimer::singleShot(200, cancel, [&] {
-        std::printf("cancel lines=%d\n", program.loader.LineCounter);
+        std::printf("cancel lines=%d\n", loaded.loader.LineCounter);
         std::fflush(stdout);
         cancel->click();
         std::printf("returned from cancel\n");
@@ -98,7 +98,7 @@ TEST(ReliabilityCancel, ChildLoadsUntilCancelled) {
         std::printf("open\n");
         std::fflush(stdout);
         open->click();  // the whole load runs inside the click
-        std::printf("finished lines=%d\n", program.loader.LineCounter);
+        std::printf("finished lines=%d\n", loaded.loader.LineCounter);
         std::fflush(stdout);
         QCoreApplication::exit(3);
     });
