@@ -144,8 +144,8 @@ struct StatisticsDataSet {
 void ResetDataSet(StatisticsDataSet& data);
 
 // "hh?mm?ss" to seconds; separators are not looked at. A number takes a point
-// or the locale's `decimalMark`, as the readers do. Two characters a part
-// cannot leave the 32-bit range, so there is no failure to report.
+// or the locale's `decimalMark`, as the readers do. Three numbers of two
+// characters each cannot leave the 32-bit range: there is no failure.
 struct ElapsedResult {
     std::int32_t seconds = 0;
 };

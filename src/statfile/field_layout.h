@@ -40,7 +40,7 @@ enum class FieldKind : std::uint8_t {
 
 // One field: where it lies in the line, how it is read, and where it goes in
 // the record (a byte offset; every record is standard-layout).
-struct FieldSpec {
+struct RecordField {
     FieldPos pos;
     FieldKind kind = FieldKind::Text;
     std::uint16_t textSize = 0;  // Text only
@@ -58,7 +58,7 @@ class TableBuilder {
     constexpr void number(int start, int width, FieldKind kind, std::size_t offset) {
         add(start, width, kind, offset, 0);
     }
-    constexpr std::array<FieldSpec, N> done() const {
+    constexpr std::array<RecordField, N> done() const {
         if (m_count != N) throw "table size differs from its field count";
         return m_fields;
     }
@@ -72,7 +72,7 @@ class TableBuilder {
                                static_cast<std::uint32_t>(offset)};
     }
 
-    std::array<FieldSpec, N> m_fields{};
+    std::array<RecordField, N> m_fields{};
     std::size_t m_count = 0;
 };
 
@@ -94,7 +94,7 @@ static_assert(sizeof(FixedText<282>) == 282 && sizeof(FixedText<1>) == 1);
 // column 70), the pool trailer, two per simulation 1..MaxSimulations (each 20
 // columns from column 1498).
 inline constexpr int BppFieldCount = 9 + 6 * MaxMembers + 4 + 2 * MaxSimulations;
-inline constexpr std::array<FieldSpec, BppFieldCount> BppFields = [] {
+inline constexpr std::array<RecordField, BppFieldCount> BppFields = [] {
     using K = FieldKind;
     using layout_detail::elementOffset;
     layout_detail::TableBuilder<BppFieldCount> t;
@@ -138,7 +138,7 @@ inline constexpr std::array<FieldSpec, BppFieldCount> BppFields = [] {
 // *BPS: twelve single fields, eight per simulation 1..MaxSimulations (each 76
 // columns from column 369), the two access counts.
 inline constexpr int BpsFieldCount = 12 + 8 * MaxSimulations + 2;
-inline constexpr std::array<FieldSpec, BpsFieldCount> BpsFields = [] {
+inline constexpr std::array<RecordField, BpsFieldCount> BpsFields = [] {
     using K = FieldKind;
     using layout_detail::elementOffset;
     layout_detail::TableBuilder<BpsFieldCount> t;
@@ -176,7 +176,7 @@ inline constexpr std::array<FieldSpec, BpsFieldCount> BpsFields = [] {
     return t.done();
 }();
 
-inline constexpr std::array<FieldSpec, 3> BpoFields = [] {
+inline constexpr std::array<RecordField, 3> BpoFields = [] {
     layout_detail::TableBuilder<3> t;
     t.text(5, 16, offsetof(BpoRecord, HeaderText), sizeof(BpoRecord::HeaderText));
     t.text(21, 1, offsetof(BpoRecord, ListType), sizeof(BpoRecord::ListType));
@@ -184,7 +184,7 @@ inline constexpr std::array<FieldSpec, 3> BpoFields = [] {
     return t.done();
 }();
 
-inline constexpr std::array<FieldSpec, 4> BpcFields = [] {
+inline constexpr std::array<RecordField, 4> BpcFields = [] {
     layout_detail::TableBuilder<4> t;
     t.text(5, 16, offsetof(BpcRecord, HeaderText), sizeof(BpcRecord::HeaderText));
     t.text(21, 6, offsetof(BpcRecord, Cache), sizeof(BpcRecord::Cache));

@@ -81,10 +81,10 @@ class FieldReader {
     // FieldCounter is its number: its index + 1. A failing field keeps its
     // member's value and the fields after it are read all the same.
     template <class Record, std::size_t N>
-    void readAll(Record& record, const std::array<FieldSpec, N>& table) {
+    void readAll(Record& record, const std::array<RecordField, N>& table) {
         char* const base = reinterpret_cast<char*>(&record);
         for (std::size_t i = 0; i < N; ++i) {
-            const FieldSpec& field = table[i];
+            const RecordField& field = table[i];
             m_ctx.state.FieldCounter = static_cast<std::int32_t>(i + 1);
             const std::string_view piece = cutField(m_line, field.pos);
             char* const member = base + field.offset;
@@ -130,7 +130,7 @@ class FieldReader {
 
   private:
     template <class T>
-    void store(char* member, const NumResult<T>& result, const FieldSpec& field) {
+    void store(char* member, const NumResult<T>& result, const RecordField& field) {
         if (result.ok()) {
             std::memcpy(member, &result.value, sizeof(T));
         } else {
