@@ -22,18 +22,23 @@ namespace {
 // record layout (names kept trimmed elsewhere, say) touches this block alone.
 
 // Fixed-width texts are stored left-justified: only the trailing pad is cut.
-// Object names are mostly pad, stepped over eight bytes at a time.
+// Object names are mostly pad, read eight bytes at a time and forwards: in
+// address order the next cache lines are already on their way.
 std::string_view trimmedField(std::string_view padded) {
-    std::size_t e = padded.size();
     constexpr std::uint64_t blanks = 0x2020202020202020ULL;
-    while (e >= 8) {
+    const std::size_t size = padded.size();
+    std::size_t end = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
         std::uint64_t word;
-        std::memcpy(&word, padded.data() + e - 8, 8);
-        if (word != blanks) break;
-        e -= 8;
+        std::memcpy(&word, padded.data() + i, 8);
+        if (word != blanks) end = i + 8;
     }
-    while (e > 0 && padded[e - 1] == ' ') --e;
-    return padded.substr(0, e);
+    for (; i < size; ++i) {
+        if (padded[i] != ' ') end = i + 1;
+    }
+    while (end > 0 && padded[end - 1] == ' ') --end;
+    return padded.substr(0, end);
 }
 
 std::string_view poolType(const BpsRecord& r) {
