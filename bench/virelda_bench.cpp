@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "bench_compare.h"
 #include "bench_stages.h"
 
 namespace {
@@ -37,6 +38,8 @@ int runLoad(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::string_view(argv[1]) == "compare")
+        return bench::runCompareStage(argc - 2, argv + 2);
     if (argc != 3) return usage();
     const std::string_view stage = argv[1];
     const std::string path = argv[2];
