@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 #include "shell/frm_about.h"
@@ -140,7 +141,13 @@ TEST(TrayIconTest, SystemTrayRunsWhereTheDesktopHasNone) {
     TrayIcon tray(backend);
     QWidget window;
     tray.AddTrayIcon(QStringLiteral("Virelda is Running"), &window);
+    const QSystemTrayIcon& icon = backend.systemIcon();
+    EXPECT_EQ(icon.toolTip(), QStringLiteral("Virelda is Running"));
+    EXPECT_FALSE(icon.icon().isNull());
+    // Shown only where the desktop has a notification area (offscreen has none).
+    EXPECT_EQ(icon.isVisible(), QSystemTrayIcon::isSystemTrayAvailable());
     tray.RemoveTrayIcon();
+    EXPECT_FALSE(icon.isVisible());
     EXPECT_FALSE(tray.shown());
 }
 
