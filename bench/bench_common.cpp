@@ -29,10 +29,10 @@ double peakRssMb() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KB
 }
 
-long loadQuietly(const std::string& path, virelda::ProgramState& program) {
+long loadQuietly(const std::string& path, virelda::StatFileState& file,
+                 virelda::NumberFormat format) {
     QuietSink sink;
-    virelda::InitFieldLayouts(program.layouts);
-    virelda::OpenChosenFile(program, sink, path);
+    virelda::OpenChosenFile(file, format, sink, path);
     return sink.boxes();
 }
 

@@ -10,15 +10,16 @@
 #include "statfile/loader.h"
 #include "statfile/ui/frm_select_files.h"
 
-AppShell::AppShell(virelda::ProgramState& program, DialogService& dialogs, TrayIcon& tray,
-                   ToolStarter& tools, ProgramQuitter& quitter, Options options)
+AppShell::AppShell(virelda::ProgramState& program, virelda::NumberFormat format,
+                   DialogService& dialogs, TrayIcon& tray, ToolStarter& tools,
+                   ProgramQuitter& quitter, Options options)
     : m_program(program),
+      m_format(format),
       m_dialogs(dialogs),
       m_tray(tray),
       m_quitter(quitter),
       m_options(options),
-      m_analysis(std::make_unique<FrmStatAnalysis>(
-          program.data, virelda::NumberFormat{program.decimalMark}, dialogs)),
+      m_analysis(std::make_unique<FrmStatAnalysis>(program.data, format, dialogs)),
       m_menu(CreateUtilitiesMenu(
           tools, options.platform,
           {[this] { showAbout(); }, [this] { restore(); }, [this] { QuitProgram(); }})) {
@@ -51,7 +52,7 @@ void AppShell::start() {
         m_modal = nullptr;
     }
     if (m_quitter.quitCalled()) return;
-    m_program.QuitRequested = false;
+    m_quitRequested = false;
     m_program.loader.StatFilePath.clear();
     if (!runSelectionStep()) return;
     showAnalysis();
@@ -59,13 +60,13 @@ void AppShell::start() {
 
 bool AppShell::runSelectionStep() {
     {
-        FrmSelectFiles selection(m_program, m_dialogs, [this] { QuitProgram(); });
+        FrmSelectFiles selection(m_program, m_format, m_dialogs, [this] { QuitProgram(); });
         m_modal = &selection;
         selection.exec();
         m_modal = nullptr;
     }
     if (m_quitter.quitCalled()) return false;
-    if (m_program.QuitRequested) {
+    if (m_quitRequested) {
         QuitProgram();
         return false;
     }
@@ -82,7 +83,7 @@ void AppShell::showAnalysis() {
 
 void AppShell::back() {
     if (m_modal) return;
-    m_program.QuitRequested = false;
+    m_quitRequested = false;
     m_analysis->hide();
     if (!runSelectionStep()) return;
     showAnalysis();
@@ -90,7 +91,7 @@ void AppShell::back() {
 
 void AppShell::finish() {
     m_tray.RemoveTrayIcon();
-    m_program.QuitRequested = true;
+    m_quitRequested = true;
     QuitProgram();
 }
 

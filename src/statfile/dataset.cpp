@@ -43,11 +43,10 @@ ElapsedResult ElapsedSeconds(std::string_view elapsedTime, char decimalMark) {
     const double hours = leadingNumber(piece(elapsedTime, 0, 2), marks) * 3600;
     const double minutes = leadingNumber(piece(elapsedTime, 3, 2), marks) * 60;
     const double seconds = leadingNumber(piece(elapsedTime, 6, 2), marks);
-    const auto h = realToInt32(hours);
-    const double m = std::nearbyint(minutes);
-    const double s = std::nearbyint(seconds);
-    if (!h.ok() || m < -32768 || m > 32767 || s < -32768 || s > 32767) return {0, true};
-    return {h.value + static_cast<std::int32_t>(m) + static_cast<std::int32_t>(s), false};
+    const auto whole = [](double value) {
+        return static_cast<std::int32_t>(std::nearbyint(value));
+    };
+    return {whole(hours) + whole(minutes) + whole(seconds)};
 }
 
 }  // namespace virelda

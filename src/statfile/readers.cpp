@@ -1,5 +1,6 @@
-// The four record readers: every field in layout order, each failing field
-// reported on its own, the record kept whatever fails.
+// The four record readers: every field of the kind's table in order, each
+// failing field reported on its own, the record kept whatever fails.
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstddef>
@@ -72,27 +73,46 @@ std::size_t writeReport(char* out, std::string_view description, std::int32_t fi
 class FieldReader {
   public:
     FieldReader(std::string_view line, ReaderContext& ctx, std::string_view title)
-        : m_line(line), m_ctx(ctx), m_title(title), m_marks(DecimalMarks::ofFile(ctx.decimalMark)) {
+        : m_line(line), m_ctx(ctx), m_title(title), m_marks(ctx.format.fileMarks()) {
         m_ctx.state.FieldCounter = 0;
     }
 
-    template <std::size_t N>
-    void text(FixedText<N>& field, FieldPos pos) {
-        ++m_ctx.state.FieldCounter;
-        field.assign(cutField(m_line, pos));
-    }
-    // Reading trims the blanks itself, so "trimmed first" reads the same way.
-    void int32(std::int32_t& field, FieldPos pos) {
-        store(field, readInt32(next(pos), m_marks), pos);
-    }
-    void int16(std::int16_t& field, FieldPos pos) {
-        store(field, readInt16(next(pos), m_marks), pos);
-    }
-    void real(double& field, FieldPos pos) { store(field, readReal(next(pos), m_marks), pos); }
-    void int32ByWayOfReal(std::int32_t& field, FieldPos pos) {
-        const auto asReal = readReal(next(pos), m_marks);
-        if (!asReal.ok()) return report(describe(asReal.error), pos.start);
-        store(field, realToInt32(asReal.value), pos);
+    // Every field of `table` in order into `record`. While a field is read,
+    // FieldCounter is its number: its index + 1. A failing field keeps its
+    // member's value and the fields after it are read all the same.
+    template <class Record, std::size_t N>
+    void readAll(Record& record, const std::array<RecordField, N>& table) {
+        char* const base = reinterpret_cast<char*>(&record);
+        for (std::size_t i = 0; i < N; ++i) {
+            const RecordField& field = table[i];
+            m_ctx.state.FieldCounter = static_cast<std::int32_t>(i + 1);
+            const std::string_view piece = cutField(m_line, field.pos);
+            char* const member = base + field.offset;
+            // Reading trims the blanks itself, so "trimmed first" reads the same way.
+            switch (field.kind) {
+                case FieldKind::Text:
+                    assignFixedText(member, field.textSize, piece);
+                    break;
+                case FieldKind::Int32:
+                    store(member, readInt32(piece, m_marks), field);
+                    break;
+                case FieldKind::Int16:
+                    store(member, readInt16(piece, m_marks), field);
+                    break;
+                case FieldKind::Real:
+                    store(member, readReal(piece, m_marks), field);
+                    break;
+                case FieldKind::Int32ByWayOfReal: {
+                    const NumResult<double> asReal = readReal(piece, m_marks);
+                    if (asReal.ok()) {
+                        store(member, realToInt32(asReal.value), field);
+                    } else {
+                        report(describe(asReal.error), field.pos.start);
+                    }
+                    break;
+                }
+            }
+        }
     }
 
     void report(std::string_view description, std::int32_t startColumn) {
@@ -109,16 +129,12 @@ class FieldReader {
     }
 
   private:
-    std::string_view next(FieldPos pos) {
-        ++m_ctx.state.FieldCounter;
-        return cutField(m_line, pos);
-    }
     template <class T>
-    void store(T& field, const NumResult<T>& result, FieldPos pos) {
+    void store(char* member, const NumResult<T>& result, const RecordField& field) {
         if (result.ok()) {
-            field = result.value;
+            std::memcpy(member, &result.value, sizeof(T));
         } else {
-            report(describe(result.error), pos.start);
+            report(describe(result.error), field.pos.start);
         }
     }
 
@@ -161,86 +177,22 @@ std::string ReaderErrorText(std::string_view description, std::int32_t field, st
 
 void ReadBppRecord(std::string_view line, ReaderContext& ctx) {
     FieldReader r(line, ctx, kBppTitle);
-    BppInfo& info = ctx.data.bppInfo;
-    const BppLayout& l = ctx.layouts.bpp;
-    r.text(info.HeaderText, l.header[0]);
-    r.text(info.CollectionDate, l.header[1]);
-    r.text(info.CollectionTime, l.header[2]);
-    r.text(info.SystemName, l.header[3]);
-    r.text(info.Db2Version, l.header[4]);
-    r.text(info.HeaderCode, l.header[5]);
-    r.text(info.DsGroup, l.header[6]);
-    r.int32ByWayOfReal(info.RecordsLost, l.header[7]);
-    r.int32ByWayOfReal(info.NoOfMembers, l.header[8]);
-    for (int i = 1; i <= MaxMembers; ++i) {
-        r.text(info.MemberName[i], l.MemberName[i]);
-        r.int32(info.NoOfBuffers[i], l.NoOfBuffers[i]);
-        r.real(info.SeqThreshold[i], l.SeqThreshold[i]);
-        r.text(info.PageSteal[i], l.PageSteal[i]);
-        r.int32(info.NoOfGetPages[i], l.NoOfGetPages[i]);
-        r.int32(info.NoOfLostRecs[i], l.NoOfLostRecs[i]);
-    }
-    r.text(info.BufferPool, l.trailer[0]);
-    r.text(info.BpCache, l.trailer[1]);
-    r.int16(info.NoOfSimulations, l.trailer[2]);
-    r.text(info.ElapsedTime, l.trailer[3]);
-    for (int n = 1; n <= MaxSimulations; ++n) {
-        r.int32(info.NoOfDirEntries[n], l.NoOfDirEntries[n]);
-        r.int32(info.NoOfDataEntries[n], l.NoOfDataEntries[n]);
-    }
+    r.readAll(ctx.data.bppInfo, BppFields);
 }
 
 void ReadBpsRecord(std::string_view line, ReaderContext& ctx) {
     FieldReader r(line, ctx, kBpsTitle);
-    BpsRecord* rec = addRecord(ctx.data.BpsList, r, ctx.state);
-    if (rec == nullptr) return;
-    const BpsLayout& l = ctx.layouts.bps;
-    r.text(rec->HeaderText, l[0]);
-    r.text(rec->PoolType, l[1]);
-    r.text(rec->RecordType, l[2]);
-    r.text(rec->Cache, l[3]);
-    r.text(rec->Share, l[4]);
-    r.text(rec->SSName, l[5]);
-    r.int32(rec->GetPages, l[6]);
-    r.int32(rec->GPUsed, l[7]);
-    r.real(rec->ReplPercent, l[8]);
-    r.text(rec->ObjectName, l[9]);
-    r.int16(rec->Partitions, l[10]);
-    r.int16(rec->PartitionNo, l[11]);
-    for (int j = 1; j <= MaxSimulations; ++j) {
-        const FieldPos* g = &l[12 + 8 * (j - 1)];
-        r.int32(rec->CFHits[j], g[0]);
-        r.int32(rec->InvDeSteal[j], g[1]);
-        r.int32(rec->INVPageUpdates[j], g[2]);
-        r.real(rec->MaxIOAvoidance[j], g[3]);
-        r.real(rec->ReadPageRate[j], g[4]);
-        r.real(rec->ReadIORate[j], g[5]);
-        r.real(rec->SystemHitRatio[j], g[6]);
-        r.int32(rec->NoOfHits[j], g[7]);
-    }
-    r.int32(rec->ReadAccess, l[76]);
-    r.int32(rec->WriteAccess, l[77]);
+    if (BpsRecord* rec = addRecord(ctx.data.BpsList, r, ctx.state)) r.readAll(*rec, BpsFields);
 }
 
 void ReadBpoRecord(std::string_view line, ReaderContext& ctx) {
     FieldReader r(line, ctx, kBpoTitle);
-    BpoRecord* rec = addRecord(ctx.data.BpoList, r, ctx.state);
-    if (rec == nullptr) return;
-    const BpoLayout& l = ctx.layouts.bpo;
-    r.text(rec->HeaderText, l[0]);
-    r.text(rec->ListType, l[1]);
-    r.text(rec->ObjectName, l[2]);
+    if (BpoRecord* rec = addRecord(ctx.data.BpoList, r, ctx.state)) r.readAll(*rec, BpoFields);
 }
 
 void ReadBpcRecord(std::string_view line, ReaderContext& ctx) {
     FieldReader r(line, ctx, kBpcTitle);
-    BpcRecord* rec = addRecord(ctx.data.BpcList, r, ctx.state);
-    if (rec == nullptr) return;
-    const BpcLayout& l = ctx.layouts.bpc;
-    r.text(rec->HeaderText, l[0]);
-    r.text(rec->Cache, l[1]);
-    r.text(rec->ObjectName, l[2]);
-    r.int16(rec->PartitionNo, l[3]);
+    if (BpcRecord* rec = addRecord(ctx.data.BpcList, r, ctx.state)) r.readAll(*rec, BpcFields);
 }
 
 }  // namespace virelda
