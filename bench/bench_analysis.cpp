@@ -60,9 +60,10 @@ int runAnalysisStage(std::string_view stage, const std::string& path) {
         std::fprintf(stderr, "unknown stage: %.*s\n", static_cast<int>(stage.size()), stage.data());
         return 2;
     }
-    virelda::ProgramState program;
-    loadQuietly(path, program);
-    const char mark = program.decimalMark;
+    virelda::StatFileState program;
+    const virelda::NumberFormat format;
+    loadQuietly(path, program, format);
+    const char mark = format.decimalMark;
     virelda::AnalysisGrids grids;
 
     const auto start = Clock::now();

@@ -10,16 +10,16 @@
 #include "statfile/loader.h"
 #include "statfile/ui/frm_select_files.h"
 
-AppShell::AppShell(virelda::ProgramState& program, virelda::NumberFormat format,
+AppShell::AppShell(virelda::StatFileState& file, virelda::NumberFormat format,
                    DialogService& dialogs, TrayIcon& tray, ToolStarter& tools,
                    ProgramQuitter& quitter, Options options)
-    : m_program(program),
+    : m_file(file),
       m_format(format),
       m_dialogs(dialogs),
       m_tray(tray),
       m_quitter(quitter),
       m_options(options),
-      m_analysis(std::make_unique<FrmStatAnalysis>(program.data, format, dialogs)),
+      m_analysis(std::make_unique<FrmStatAnalysis>(file.data, format, dialogs)),
       m_menu(CreateUtilitiesMenu(
           tools, options.platform,
           {[this] { showAbout(); }, [this] { restore(); }, [this] { QuitProgram(); }})) {
@@ -53,14 +53,14 @@ void AppShell::start() {
     }
     if (m_quitter.quitCalled()) return;
     m_quitRequested = false;
-    m_program.loader.StatFilePath.clear();
+    m_file.loader.StatFilePath.clear();
     if (!runSelectionStep()) return;
     showAnalysis();
 }
 
 bool AppShell::runSelectionStep() {
     {
-        FrmSelectFiles selection(m_program, m_format, m_dialogs, [this] { QuitProgram(); });
+        FrmSelectFiles selection(m_file, m_format, m_dialogs, [this] { QuitProgram(); });
         m_modal = &selection;
         selection.exec();
         m_modal = nullptr;

@@ -597,11 +597,12 @@ TEST(AnalysisWindowSample, ShowsALoadedSampleFile) {
         void processPending() override {}
         int boxes = 0;
     } sink;
-    virelda::ProgramState state;
-    virelda::OpenChosenFile(state, sink, VIRELDA_SAMPLES "/sample-3-members-4-sims.gbp");
+    virelda::StatFileState file;
+    const virelda::NumberFormat format;
+    virelda::OpenChosenFile(file, format, sink, VIRELDA_SAMPLES "/sample-3-members-4-sims.gbp");
     ASSERT_EQ(sink.boxes, 0);
     ScriptedDialogs dialogs;
-    FrmStatAnalysis window(state.data, virelda::NumberFormat{state.decimalMark}, dialogs);
+    FrmStatAnalysis window(file.data, format, dialogs);
     window.show();
     window.activate();
 
