@@ -10,10 +10,12 @@
 #include <QStatusBar>
 #include <exception>
 
+#include "statfile/line_source.h"
 #include "statfile/loader.h"
 #include "statfile/ui/window_loader_sink.h"
 #include "widgets/design_layout.h"
 #include "widgets/dialog_service.h"
+#include "widgets/file_drop.h"
 #include "widgets/status_indicators.h"
 
 namespace {
@@ -47,6 +49,9 @@ FrmSelectFiles::FrmSelectFiles(virelda::ProgramState& program, DialogService& di
 
     setObjectName(QStringLiteral("frmSelectFiles"));
     setWindowTitle(QStringLiteral("Virelda for DB2"));
+    // A dropped file is opened as if chosen in the dialog.
+    new FileDropTarget(
+        this, [this] { return m_loading; }, [this](const QString& path) { openPath(path); });
     // No control box: neither a close button nor a system menu.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     const QSize design(8100, 3780);
@@ -147,7 +152,11 @@ void FrmSelectFiles::chooseFile() {
     m_statFile->setToolTip(QString());
     const QString chosen = m_dialogs.openFileName(this, fileFilters(), preselectedFilter());
     if (chosen.isEmpty()) return;
+    openPath(chosen);
+}
 
+bool FrmSelectFiles::openPath(const QString& chosen) {
+    if (m_loading) return false;
     const QString path = trimBlanks(chosen);
     m_statFile->setText(path);
     m_statFile->setToolTip(path);
@@ -157,6 +166,7 @@ void FrmSelectFiles::chooseFile() {
     // of box gets the count of the rest when the load is over.
     BoxSeries series(m_dialogs);
     bool loaded = false;
+    bool read = false;
     try {
         series.begin();
         WindowLoaderSink sink(this, m_bar, series);
@@ -165,6 +175,10 @@ void FrmSelectFiles::chooseFile() {
             m_program, sink,
             std::string_view(encoded.constData(), static_cast<std::size_t>(encoded.size())));
         loaded = true;
+        // The loader flags a missing environment line and an unreadable
+        // file; a *CHD file it leaves without a trace.
+        read = !m_program.loader.fileCompatabilityError &&
+               !virelda::FirstLineHasChd(m_program.loader.StatFilePath);
     } catch (const std::exception&) {
         // Out of memory on a huge file: the step ends silently, as any
         // failure of this handler does, and the window stays usable.
@@ -179,12 +193,13 @@ void FrmSelectFiles::chooseFile() {
     } catch (const std::exception&) {
     }
     setLoading(false);
-    if (!loaded) return;
+    if (!loaded) return false;
 
     m_imgStat->setPixmap(m_imgLst[1]);
     m_next->setEnabled(true);
     m_reset->setEnabled(true);
     m_next->setFocus();
+    return read;
 }
 
 void FrmSelectFiles::next() {
