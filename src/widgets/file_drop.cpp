@@ -42,28 +42,32 @@ QString FileDropTarget::takes(const QDropEvent& event) const {
 bool FileDropTarget::eventFilter(QObject* watched, QEvent* event) {
     const bool own = watched == m_window;
     switch (event->type()) {
-        case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto* drag = static_cast<QDragMoveEvent*>(event);
-            if (takes(*drag).isEmpty()) {
-                if (!own) return false;
-                drag->ignore();
-            } else {
-                drag->setDropAction(Qt::CopyAction);
-                drag->accept();
-            }
+        case QEvent::DragEnter: {
+            auto* drag = static_cast<QDragEnterEvent*>(event);
+            const bool taken = !takes(*drag).isEmpty();
+            // A child sees the whole of a drag it was given, or none of it.
+            m_owner = taken ? watched : nullptr;
+            if (!taken && !own) return false;
+            answer(*drag, taken);
             return true;
         }
+        case QEvent::DragMove: {
+            if (!own && watched != m_owner) return false;
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            answer(*drag, !takes(*drag).isEmpty());
+            return true;
+        }
+        case QEvent::DragLeave:
+            if (watched != m_owner) return false;
+            m_owner = nullptr;
+            return true;
         case QEvent::Drop: {
+            if (!own && watched != m_owner) return false;
+            m_owner = nullptr;
             auto* drop = static_cast<QDropEvent*>(event);
             const QString path = takes(*drop);
-            if (path.isEmpty()) {
-                if (!own) return false;
-                drop->ignore();
-                return true;
-            }
-            drop->setDropAction(Qt::CopyAction);
-            drop->accept();
+            answer(*drop, !path.isEmpty());
+            if (path.isEmpty()) return true;
             m_pending = true;
             QTimer::singleShot(0, this, [this, path] {
                 m_pending = false;
@@ -73,5 +77,14 @@ bool FileDropTarget::eventFilter(QObject* watched, QEvent* event) {
         }
         default:
             return false;
+    }
+}
+
+void FileDropTarget::answer(QDropEvent& event, bool taken) {
+    if (taken) {
+        event.setDropAction(Qt::CopyAction);
+        event.accept();
+    } else {
+        event.ignore();
     }
 }

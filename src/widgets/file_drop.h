@@ -9,7 +9,8 @@ class QDropEvent;
 class QMimeData;
 class QWidget;
 
-// Makes `window` accept drops and watches its drag events. Only a drag of
+// Makes `window` accept drops and watches its drag events, and those of
+// the children that take drags of their own when it is made. Only a drag of
 // exactly one local file (not a folder) is taken, and none while `busy`
 // says so, while another modal window is up, or while a dropped file waits
 // to be opened: the cursor shows the refusal. `open` runs once the drop has
@@ -32,9 +33,12 @@ class FileDropTarget final : public QObject {
   private:
     // The file a drag brings, when this window takes it now; else empty.
     QString takes(const QDropEvent& event) const;
+    static void answer(QDropEvent& event, bool taken);
 
     QWidget* m_window;
     std::function<bool()> m_busy;
     std::function<void(const QString&)> m_open;
+    // The child whose drag this target took from it at the enter.
+    QObject* m_owner = nullptr;
     bool m_pending = false;
 };

@@ -17,31 +17,70 @@
 #include "statfile/ui/frm_select_files.h"
 #include "test_analysis_fixture.h"
 #include "test_shell_fakes.h"
+#include "widgets/file_drop.h"
 
 namespace {
 
 constexpr Qt::DropActions kFileManager = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
 
-// A drag over `target`: whether its enter and a move over it were both
-// taken, and with a copy (a move would let the source delete the file).
-bool offered(QWidget* target, const QMimeData* mime, Qt::DropActions actions = kFileManager) {
-    const QPoint at(target->width() / 2, target->height() / 2);
-    QDragEnterEvent enter(at, actions, mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &enter);
-    QDragMoveEvent move(at, actions, mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &move);
-    EXPECT_EQ(enter.isAccepted(), move.isAccepted());
-    if (enter.isAccepted()) {
-        EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+// A drag over `target` as the window system delivers it: an enter, the move
+// that always follows it, then a drop where the last move was taken, or a
+// leave. The application routes moves and drops to the widget that took the
+// enter, so every drag here ends before the next begins.
+class Drag {
+  public:
+    Drag(QWidget* target, const QMimeData* mime, Qt::DropActions actions = kFileManager)
+        : m_target(target), m_mime(mime), m_actions(actions) {
+        const QPoint at = center();
+        QDragEnterEvent enter(at, actions, mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        QDragMoveEvent move(at, actions, mime, Qt::LeftButton, Qt::NoModifier);
+        move.setAccepted(enter.isAccepted());
+        move.setDropAction(enter.dropAction());
+        QCoreApplication::sendEvent(target, &move);
+        // The cursor shows the answer to the last move.
+        m_taken = move.isAccepted() && move.dropAction() != Qt::IgnoreAction;
+        if (m_taken) {
+            // A move would let the file manager delete the file after the drop.
+            EXPECT_EQ(move.dropAction(), Qt::CopyAction);
+        }
     }
-    return enter.isAccepted() && move.isAccepted();
+    ~Drag() {
+        if (m_done) return;
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(m_target, &leave);
+    }
+    Drag(const Drag&) = delete;
+    Drag& operator=(const Drag&) = delete;
+
+    bool offered() const { return m_taken; }
+
+    // Releases the drag: a drop when the cursor showed it taken, else a
+    // leave, as the file manager does. True when the drop was taken.
+    bool drop() {
+        if (!m_taken) return false;
+        m_done = true;
+        QDropEvent drop(QPointF(center()), m_actions, m_mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_target, &drop);
+        return drop.isAccepted();
+    }
+
+  private:
+    QPoint center() const { return {m_target->width() / 2, m_target->height() / 2}; }
+
+    QWidget* m_target;
+    const QMimeData* m_mime;
+    Qt::DropActions m_actions;
+    bool m_taken = false;
+    bool m_done = false;
+};
+
+bool offered(QWidget* target, const QMimeData* mime, Qt::DropActions actions = kFileManager) {
+    return Drag(target, mime, actions).offered();
 }
 
 bool dropped(QWidget* target, const QMimeData* mime, Qt::DropActions actions = kFileManager) {
-    QDropEvent drop(QPointF(target->width() / 2.0, target->height() / 2.0), actions, mime,
-                    Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &drop);
-    return drop.isAccepted();
+    return Drag(target, mime, actions).drop();
 }
 
 // What a file manager, a browser or an editor might drag.
@@ -194,24 +233,46 @@ TEST_F(FileDropTest, TheAnalysisWindowHandsOneDroppedFileOn) {
         }
     }
 
-    // Text dragged onto the member box stays the box's.
-    QMimeData text;
-    text.setText(QStringLiteral("DBA1"));
-    EXPECT_TRUE(offered(child(&window, "txtGraphDataMember"), &text, Qt::CopyAction));
-
     // While a modal window is up (a box of the activation, the about
-    // window), nothing is taken.
+    // window), nothing is taken, not even a drag that began before it.
+    const auto data = oneFile(file);
+    Drag early(&window, data.get());
+    ASSERT_TRUE(early.offered());
     QDialog modal;
     modal.setModal(true);
     modal.show();
     ASSERT_EQ(QApplication::activeModalWidget(), &modal);
-    const auto data = oneFile(file);
+    EXPECT_FALSE(early.drop());
     EXPECT_FALSE(offered(&window, data.get()));
-    EXPECT_FALSE(dropped(&window, data.get()));
+    EXPECT_FALSE(dropped(chart->viewport(), data.get()));
     spy.clear();
     modal.hide();
     QCoreApplication::processEvents();
     EXPECT_EQ(spy.count(), 0);
+}
+
+// A child that takes drags of its own keeps every drag but a file's, and
+// a file dragged over it is the window's even where it carries text too.
+TEST_F(FileDropTest, AChildKeepsItsOwnDragsButNotAFile) {
+    QWidget window;
+    auto* edit = new QLineEdit(&window);
+    edit->setGeometry(0, 0, 200, 30);
+    QStringList opened;
+    FileDropTarget target(&window, nullptr, [&](const QString& path) { opened.append(path); });
+    window.resize(300, 100);
+    window.show();
+
+    QMimeData text;
+    text.setText(QStringLiteral("DBA1"));
+    EXPECT_TRUE(dropped(edit, &text, Qt::CopyAction));
+    EXPECT_EQ(edit->text(), QStringLiteral("DBA1"));
+
+    auto data = oneFile(file);
+    data->setText(file);
+    EXPECT_TRUE(dropped(edit, data.get()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(opened, QStringList{file});
+    EXPECT_EQ(edit->text(), QStringLiteral("DBA1"));
 }
 
 }  // namespace
