@@ -11,14 +11,28 @@
 #include "statfile/loader.h"
 #include "statfile/ui/frm_select_files.h"
 
-AppShell::AppShell(virelda::ProgramState& program, DialogService& dialogs, TrayIcon& tray,
-                   ToolStarter& tools, ProgramQuitter& quitter, Options options)
+namespace {
+
+// The analysis window still reads the run's decimal mark from the program
+// state, and takes it when it is made.
+virelda::ProgramState& withDecimalMark(virelda::ProgramState& program,
+                                       virelda::NumberFormat format) {
+    program.decimalMark = format.decimalMark;
+    return program;
+}
+
+}  // namespace
+
+AppShell::AppShell(virelda::ProgramState& program, virelda::NumberFormat format,
+                   DialogService& dialogs, TrayIcon& tray, ToolStarter& tools,
+                   ProgramQuitter& quitter, Options options)
     : m_program(program),
+      m_format(format),
       m_dialogs(dialogs),
       m_tray(tray),
       m_quitter(quitter),
       m_options(options),
-      m_analysis(std::make_unique<FrmStatAnalysis>(program, dialogs)),
+      m_analysis(std::make_unique<FrmStatAnalysis>(withDecimalMark(program, format), dialogs)),
       m_menu(CreateUtilitiesMenu(
           tools, options.platform,
           {[this] { showAbout(); }, [this] { restore(); }, [this] { QuitProgram(); }})) {
@@ -52,7 +66,7 @@ void AppShell::start(const QString& file) {
         m_modal = nullptr;
     }
     if (m_quitter.quitCalled()) return;
-    m_program.QuitRequested = false;
+    m_quitRequested = false;
     m_program.loader.StatFilePath.clear();
     if (!runSelectionStep(file)) return;
     showAnalysis();
@@ -60,12 +74,11 @@ void AppShell::start(const QString& file) {
 
 bool AppShell::runSelectionStep(const QString& file) {
     {
-        FrmSelectFiles selection(m_program, m_dialogs, [this] { QuitProgram(); });
+        FrmSelectFiles selection(m_program, m_format, m_dialogs, [this] { QuitProgram(); });
         if (!file.isEmpty()) {
             // Inside the window's modal loop, as a click of "&Open" would run.
             QTimer::singleShot(0, &selection, [this, &selection, file] {
-                if (selection.openPath(file) && !m_quitter.quitCalled() && !m_program.QuitRequested)
-                    selection.next();
+                if (selection.openPath(file) && !m_quitter.quitCalled()) selection.next();
             });
         }
         m_modal = &selection;
@@ -73,7 +86,7 @@ bool AppShell::runSelectionStep(const QString& file) {
         m_modal = nullptr;
     }
     if (m_quitter.quitCalled()) return false;
-    if (m_program.QuitRequested) {
+    if (m_quitRequested) {
         QuitProgram();
         return false;
     }
@@ -98,7 +111,7 @@ void AppShell::openInSelection(const QString& file) {
 
 void AppShell::reselect(const QString& file) {
     if (m_modal) return;
-    m_program.QuitRequested = false;
+    m_quitRequested = false;
     m_analysis->hide();
     if (!runSelectionStep(file)) return;
     showAnalysis();
@@ -106,7 +119,7 @@ void AppShell::reselect(const QString& file) {
 
 void AppShell::finish() {
     m_tray.RemoveTrayIcon();
-    m_program.QuitRequested = true;
+    m_quitRequested = true;
     QuitProgram();
 }
 

@@ -146,7 +146,7 @@ TEST_F(FileDropTest, TheSelectionWindowOpensOneDroppedFileAsIfChosen) {
     for (const Payload& payload : kPayloads) {
         SCOPED_TRACE(payload.name);
         RecordingDialogs dialogs;
-        FrmSelectFiles window(program, dialogs, [] {});
+        FrmSelectFiles window(program, virelda::NumberFormat{}, dialogs, [] {});
         window.show();
         const auto data = mime(payload);
         EXPECT_EQ(offered(&window, data.get(), payload.actions), payload.taken);
@@ -185,7 +185,7 @@ TEST_F(FileDropTest, TheSelectionWindowRefusesDropsWhileALoadRunsOrWaits) {
         }
         std::function<void()> onBox;
     } dialogs;
-    FrmSelectFiles window(program, dialogs, [] {});
+    FrmSelectFiles window(program, virelda::NumberFormat{}, dialogs, [] {});
     window.show();
     const auto second = oneFile(other);
     int boxes = 0;

@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -267,6 +268,11 @@ void FrmStatAnalysis::activate() {
         d.tbsStats->setCurrentIndex(virelda::TabReportInfo);
         d.tbsStats->setTabEnabled(0, true);
         d.tbsStats->setTabEnabled(1, true);
+    });
+    step([&] {
+        if (const std::int64_t left = d.grids.grdGroupPoolInfo.rowsNotShown; left > 0)
+            d.dialogs.message(this, QMessageBox::Warning, utf8(virelda::RowsNotShownTitle),
+                              utf8(virelda::RowsNotShownText(left)));
     });
     // The graphs come last so that a message box of theirs finds the window
     // complete.

@@ -7,8 +7,10 @@
 #include <array>
 #include <functional>
 
+#include "statfile/numbers.h"
+
 namespace virelda {
-struct ProgramState;
+struct StatFileState;
 }
 class DialogService;
 class QLabel;
@@ -21,9 +23,11 @@ class FrmSelectFiles final : public QDialog {
     Q_DISABLE_COPY_MOVE(FrmSelectFiles)
 
   public:
+    // Loads into `file`, reading the file's numbers with `format`.
     // `quitProgram` ends the program ("&Cancel").
-    FrmSelectFiles(virelda::ProgramState& program, DialogService& dialogs,
-                   std::function<void()> quitProgram, QWidget* parent = nullptr);
+    FrmSelectFiles(virelda::StatFileState& file, virelda::NumberFormat format,
+                   DialogService& dialogs, std::function<void()> quitProgram,
+                   QWidget* parent = nullptr);
     ~FrmSelectFiles() override;
 
     static QStringList fileFilters();
@@ -33,7 +37,7 @@ class FrmSelectFiles final : public QDialog {
 
     // The "&Open" step on `path`, as if the dialog had returned it. True when
     // the file was read; false when it was refused (a *CHD file, no
-    // environment line, unreadable) or no load ran.
+    // environment line, unreadable), stopped by "&Cancel", or no load ran.
     bool openPath(const QString& path);
     // "&Next".
     void next();
@@ -49,7 +53,8 @@ class FrmSelectFiles final : public QDialog {
     void chooseFile();
     void setLoading(bool loading);
 
-    virelda::ProgramState& m_program;
+    virelda::StatFileState& m_file;
+    virelda::NumberFormat m_format;
     DialogService& m_dialogs;
     std::function<void()> m_quitProgram;
     std::array<QPixmap, 2> m_imgLst;
@@ -62,4 +67,8 @@ class FrmSelectFiles final : public QDialog {
     QProgressBar* m_bar;
     QStatusBar* m_status;
     bool m_loading = false;
+    // "&Cancel" was pressed: a load running then stops at once. The quit
+    // routine never returns in the program; where a test's does, the load
+    // still must not go on.
+    bool m_quitAsked = false;
 };
