@@ -192,15 +192,17 @@ void LoadStatFile(ProgramState& program, LoaderSink& sink) {
     Load(program, sink).run();
 }
 
-void OpenStatFile(ProgramState& program, LoaderSink& sink, std::string_view pathText) {
+OpenOutcome OpenStatFile(ProgramState& program, LoaderSink& sink, std::string_view pathText) {
     program.loader.StatFilePath = std::string(trimBlanks(pathText));
-    if (FirstLineHasChd(program.loader.StatFilePath)) return;
+    if (FirstLineHasChd(program.loader.StatFilePath)) return OpenOutcome::Refused;
     LoadStatFile(program, sink);
+    // A file that cannot be opened or read has no ENV line either.
+    return program.loader.fileCompatabilityError ? OpenOutcome::Refused : OpenOutcome::Loaded;
 }
 
-void OpenChosenFile(ProgramState& program, LoaderSink& sink, std::string_view chosenPath) {
+OpenOutcome OpenChosenFile(ProgramState& program, LoaderSink& sink, std::string_view chosenPath) {
     ResetDataSet(program.data);
-    OpenStatFile(program, sink, chosenPath);  // trims the path
+    return OpenStatFile(program, sink, chosenPath);  // trims the path
 }
 
 }  // namespace virelda

@@ -65,16 +65,20 @@ void ReadBpsRecord(std::string_view line, ReaderContext& ctx);
 void ReadBpoRecord(std::string_view line, ReaderContext& ctx);
 void ReadBpcRecord(std::string_view line, ReaderContext& ctx);
 
+// How an "&Open" ended: the file was read, or it was refused (*CHD, no ENV
+// line) or could not be read, so the data set holds nothing of it.
+enum class OpenOutcome : std::uint8_t { Loaded, Refused };
+
 // The whole "&Open" step after the dialog returned `chosenPath`: trims it,
 // resets the data set, refuses a *CHD file, else loads it. Returns when done.
 // Only regular files are read; anything else gets the file failure box. A
 // load stops early, without further boxes, once program.QuitRequested is set
 // (checked after every line).
-void OpenChosenFile(ProgramState& program, LoaderSink& sink, std::string_view chosenPath);
+OpenOutcome OpenChosenFile(ProgramState& program, LoaderSink& sink, std::string_view chosenPath);
 
 // The two steps of OpenChosenFile after the reset: StatFilePath from the
 // trimmed path text and the *CHD refusal, then the load itself.
-void OpenStatFile(ProgramState& program, LoaderSink& sink, std::string_view pathText);
+OpenOutcome OpenStatFile(ProgramState& program, LoaderSink& sink, std::string_view pathText);
 void LoadStatFile(ProgramState& program, LoaderSink& sink);
 
 }  // namespace virelda

@@ -226,7 +226,7 @@ TEST_F(Loader, UnreadableFile) {
     EXPECT_EQ(sink.boxes.front().text, "Permission denied");
 }
 
-TEST_F(Loader, ResetKeepsTheBppTextsOfTheLastFile) {
+TEST_F(Loader, ResetBlanksEveryBppFieldOfTheLastFile) {
     FixedLine bpp("*BPP", 1657);
     bpp.put(39, "SYS1").right(55, 10, "0").right(65, 5, "3").right(1485, 5, "4");
     for (int i = 1; i <= 32; ++i) {
@@ -239,14 +239,40 @@ TEST_F(Loader, ResetKeepsTheBppTextsOfTheLastFile) {
     ASSERT_TRUE(sink.boxes.empty());
     EXPECT_EQ(program.data.bppInfo.NoOfSimulations, 4);
 
+    EXPECT_EQ(program.data.bppInfo.SystemName.view(), "SYS1");
+
+    // A refused file leaves nothing of the previous one behind.
     openBytes(crlf({"no environment"}));
     const BppInfo& info = program.data.bppInfo;
     EXPECT_EQ(info.NoOfMembers, 0);
     EXPECT_EQ(info.NoOfSimulations, 0);
-    EXPECT_EQ(info.SystemName.view(), "SYS1");
-    EXPECT_EQ(info.NoOfDirEntries[1], 5);
+    EXPECT_EQ(info.SystemName.view(), "    ");
+    EXPECT_EQ(info.NoOfDirEntries[1], 0);
+    EXPECT_EQ(info.NoOfBuffers[1], 0);
+    EXPECT_EQ(info.MemberName[1].view(), "    ");
     EXPECT_EQ(program.data.BpsCount(), 0);
     EXPECT_EQ(program.data.BpoCount(), 0);
+}
+
+TEST_F(Loader, OpenTellsWhetherTheFileWasRead) {
+    struct Case {
+        const char* what;
+        std::string path;
+        OpenOutcome outcome;
+    };
+    const Case cases[] = {
+        {"good", dir.write("good.gbp", crlf({"ENV", bpoLine("A")})), OpenOutcome::Loaded},
+        {"only the ENV line", dir.write("env.gbp", crlf({"ENV"})), OpenOutcome::Loaded},
+        {"*CHD", dir.write("chd.gbp", crlf({"ENV *CHD", bpoLine("A")})), OpenOutcome::Refused},
+        {"no ENV", dir.write("noenv.gbp", crlf({"plain", bpoLine("A")})), OpenOutcome::Refused},
+        {"empty", dir.write("empty.gbp", ""), OpenOutcome::Refused},
+        {"missing", dir.path("missing.gbp"), OpenOutcome::Refused},
+        {"a directory", dir.path(""), OpenOutcome::Refused},
+    };
+    for (const Case& c : cases) {
+        sink = RecordingSink{};
+        EXPECT_EQ(OpenChosenFile(program, sink, c.path), c.outcome) << c.what;
+    }
 }
 
 TEST_F(Loader, QuitDuringALoadStopsItQuietly) {
