@@ -43,10 +43,12 @@ class SelectFilesTest : public ::testing::Test {
         return w;
     }
 
-    bool showsChosenPicture() {
+    // `picture` is one of stat_none, stat_chosen and stat_failed.
+    bool showsPicture(const char* picture) {
         return get<QLabel>("imgStat")->pixmap().toImage() ==
-               QPixmap(QStringLiteral(":/pictures/stat_chosen.png")).toImage();
+               QPixmap(QStringLiteral(":/pictures/%1.png").arg(QLatin1String(picture))).toImage();
     }
+    bool showsChosenPicture() { return showsPicture("stat_chosen"); }
 
     QTemporaryDir dir;
     virelda::ProgramState program;
@@ -123,6 +125,7 @@ struct BoxCase {
     QString lastText;
     int barValue;
     std::int32_t bpoCount;
+    const char* picture;  // a refused file must not look like one that was read
 };
 
 QString describe(const RecordedBox& box) {
@@ -138,14 +141,22 @@ TEST_F(SelectFilesTest, EachKindOfFileShowsItsBoxesAndEnablesNext) {
          {QStringLiteral("File IO|warning")},
          QStringLiteral("Incorrect File Format, Use A Flat File"),
          0,
-         0},
-        {"first line marked *chd", "ENV *chd\r\n" + bpo.toLatin1() + "\r\n", {}, {}, 0, 0},
+         0,
+         "stat_failed"},
+        {"first line marked *chd",
+         "ENV *chd\r\n" + bpo.toLatin1() + "\r\n",
+         {},
+         {},
+         0,
+         0,
+         "stat_failed"},
         {"a record field that fails",
          "ENV\r\n" + bpo.toLatin1() + "\r\n*BPCX\r\n",
          {QStringLiteral("Read GBP BPC Information|warning")},
          {},
          100,
-         1},
+         1,
+         "stat_chosen"},
     };
     for (const BoxCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -166,7 +177,7 @@ TEST_F(SelectFilesTest, EachKindOfFileShowsItsBoxesAndEnablesNext) {
         EXPECT_TRUE(get<QPushButton>("cmdNext")->isEnabled());
         EXPECT_TRUE(get<QPushButton>("cmdReset")->isEnabled());
         EXPECT_TRUE(get<QPushButton>("cmdSelectStatFile")->isEnabled());
-        EXPECT_TRUE(showsChosenPicture());
+        EXPECT_TRUE(showsPicture(c.picture));
     }
 }
 

@@ -31,6 +31,9 @@ class FrmSelectFiles final : public QDialog {
 
     bool loading() const { return m_loading; }
 
+    // What F1 does: the shell's about window.
+    void setAboutAction(std::function<void()> about) { m_about = std::move(about); }
+
   public slots:
     // Escape does nothing: the window is left by "&Next" or "&Cancel" only.
     void reject() override {}
@@ -46,7 +49,9 @@ class FrmSelectFiles final : public QDialog {
     virelda::ProgramState& m_program;
     DialogService& m_dialogs;
     std::function<void()> m_quitProgram;
-    std::array<QPixmap, 2> m_imgLst;
+    std::function<void()> m_about;
+    // Nothing chosen yet, a file read, a file refused or unreadable.
+    std::array<QPixmap, 3> m_imgLst;
     QLabel* m_statFile;
     QLabel* m_imgStat;
     QPushButton* m_open;
