@@ -27,6 +27,10 @@ AppShell::AppShell(virelda::ProgramState& program, DialogService& dialogs, TrayI
     // ends, and its icon goes with it.
     connect(m_analysis.get(), &FrmStatAnalysis::closedByUser, this, &AppShell::QuitProgram);
     m_tray.setContextMenu(m_menu.get());
+    // Without a notification area these are the only ways to the menu and
+    // the about window.
+    m_analysis->setUtilitiesMenu(m_menu.get());
+    m_analysis->setAboutAction([this] { showAbout(); });
 }
 
 AppShell::~AppShell() {
@@ -59,6 +63,7 @@ void AppShell::start() {
 bool AppShell::runSelectionStep() {
     {
         FrmSelectFiles selection(m_program, m_dialogs, [this] { QuitProgram(); });
+        selection.setAboutAction([this] { showAbout(); });
         m_modal = &selection;
         selection.exec();
         m_modal = nullptr;

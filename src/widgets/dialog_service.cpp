@@ -2,9 +2,49 @@
 
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QLabel>
+#include <QLayout>
+#include <QScreen>
 #include <string>
 
 namespace {
+
+// A box whose text of tab-ended segments (the reader error report) is as
+// wide as that text on one line, up to 90 % of the screen, and beyond that
+// breaks after tabs only: QMessageBox would break it at any blank, parting
+// a label from its value.
+class MessageBox final : public QMessageBox {
+  public:
+    using QMessageBox::QMessageBox;
+
+  protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);  // sizes the box its own way first
+        if (m_text.isNull()) m_text = text();
+        if (!m_text.contains(u'\t')) return;
+        auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        const QScreen* where = screen();
+        if (!label || !layout() || !where) return;
+        const int limit = where->availableGeometry().width() * 9 / 10;
+
+        label->setWordWrap(false);
+        label->setText(m_text);
+        layout()->activate();
+        const int oneLine = label->minimumSizeHint().width();
+        const int chrome = layout()->totalMinimumSize().width() - oneLine;
+        if (chrome + oneLine > limit) {
+            label->setText(BreakAtTabs(m_text, limit - chrome, [label](const QString& line) {
+                label->setText(line);
+                return label->minimumSizeHint().width();
+            }));
+            layout()->activate();
+        }
+        setFixedSize(layout()->totalMinimumSize());
+    }
+
+  private:
+    QString m_text;  // as given, before any line break was put in
+};
 
 QString fromStd(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -12,11 +52,34 @@ QString fromStd(std::string_view text) {
 
 }  // namespace
 
+QString BreakAtTabs(const QString& text, int limit,
+                    const std::function<int(const QString&)>& width) {
+    QStringList segments;
+    qsizetype from = 0;
+    for (qsizetype tab = text.indexOf(u'\t'); tab >= 0; tab = text.indexOf(u'\t', from)) {
+        segments.append(text.mid(from, tab + 1 - from));
+        from = tab + 1;
+    }
+    if (from < text.size()) segments.append(text.mid(from));
+    if (segments.isEmpty() || width(text) <= limit) return text;
+
+    QString out;
+    QString line;
+    for (const QString& segment : std::as_const(segments)) {
+        if (!line.isEmpty() && width(line + segment) > limit) {
+            out += line + u'\n';
+            line.clear();
+        }
+        line += segment;
+    }
+    return out + line;
+}
+
 QMessageBox::StandardButton DialogService::message(QWidget* parent, QMessageBox::Icon icon,
                                                    const QString& title, const QString& text,
                                                    QMessageBox::StandardButtons buttons,
                                                    QMessageBox::StandardButton defaultButton) {
-    QMessageBox box(icon, title, text, buttons, parent);
+    MessageBox box(icon, title, text, buttons, parent);
     if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
@@ -25,7 +88,7 @@ QMessageBox::StandardButton DialogService::messageWithCheckBox(
     QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
     const QString& checkText, bool& checked, QMessageBox::StandardButtons buttons,
     QMessageBox::StandardButton defaultButton) {
-    QMessageBox box(icon, title, text, buttons, parent);
+    MessageBox box(icon, title, text, buttons, parent);
     if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
     auto* check = new QCheckBox(checkText);
     box.setCheckBox(check);  // the box owns it
