@@ -1,6 +1,7 @@
 #include "widgets/dialog_service.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLayout>
@@ -20,30 +21,46 @@ class MessageBox final : public QMessageBox {
   protected:
     void showEvent(QShowEvent* event) override {
         QMessageBox::showEvent(event);  // sizes the box its own way first
+        fit();
+    }
+    // Once fitted, the box keeps this layout: its own would wrap the text anew.
+    bool event(QEvent* event) override {
+        if (!m_fitted || event->type() != QEvent::LayoutRequest) return QMessageBox::event(event);
+        const bool done = QDialog::event(event);
+        fit();
+        return done;
+    }
+    void changeEvent(QEvent* event) override {
+        QMessageBox::changeEvent(event);
+        if (m_fitted) fit();
+    }
+
+  private:
+    void fit() {
         if (m_text.isNull()) m_text = text();
         if (!m_text.contains(u'\t')) return;
         auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
         const QScreen* where = screen();
         if (!label || !layout() || !where) return;
+        m_fitted = true;
         const int limit = where->availableGeometry().width() * 9 / 10;
-
+        const QFontMetrics fm = label->fontMetrics();
+        const auto width = [&fm](const QString& lines) {
+            return fm.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::TextExpandTabs, lines)
+                .width();
+        };
         label->setWordWrap(false);
-        label->setText(m_text);
         layout()->activate();
-        const int oneLine = label->minimumSizeHint().width();
-        const int chrome = layout()->totalMinimumSize().width() - oneLine;
-        if (chrome + oneLine > limit) {
-            label->setText(BreakAtTabs(m_text, limit - chrome, [label](const QString& line) {
-                label->setText(line);
-                return label->minimumSizeHint().width();
-            }));
-            layout()->activate();
-        }
-        setFixedSize(layout()->totalMinimumSize());
+        const int chrome = this->width() - label->width();
+        const QString shown = BreakAtTabs(m_text, limit - chrome, width);
+        if (label->text() != shown) label->setText(shown);
+        layout()->activate();
+        const QSize size = layout()->totalMinimumSize().expandedTo(QSize(chrome + width(shown), 0));
+        if (size != this->size()) setFixedSize(size);
     }
 
-  private:
     QString m_text;  // as given, before any line break was put in
+    bool m_fitted = false;
 };
 
 QString fromStd(std::string_view text) {
