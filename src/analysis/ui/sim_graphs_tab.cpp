@@ -119,7 +119,14 @@ void layValueTicks(QCategoryAxis* axis, double min, double max, double step, int
     if (ticks.empty() || ticks.back() < max) ticks.push_back(max);
     QStringList seen;
     for (double value : ticks) {
-        const QString label = locale.toString(value, 'f', decimals);
+        // The top is the largest value itself, which may need more digits
+        // than the steps (11.5 over steps of 5); a few more at most.
+        int digits = decimals;
+        while (value == max && digits < decimals + 3 &&
+               std::abs(locale.toDouble(locale.toString(value, 'f', digits)) - value) >
+                   std::abs(value) * 1e-12)
+            ++digits;
+        const QString label = locale.toString(value, 'f', digits);
         if (seen.contains(label)) continue;
         seen.append(label);
         axis->append(label, value);
