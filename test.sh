@@ -1,29 +1,177 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs the whole test suite:
-# once plain, once under AddressSanitizer + UndefinedBehaviorSanitizer, then a
-# short fuzz run of the core. Ends non-zero on any failure or sanitizer report.
+# plain, then a check of the Debian package, then under AddressSanitizer +
+# UndefinedBehaviorSanitizer, then a short fuzz run of the core. One line per
+# phase; a failing step prints its whole output. Ends non-zero on any failure
+# or sanitizer report.
 #
 # VIRELDA_FUZZ_SECONDS sets the fuzz time per target (default 60; 0 skips).
+# VIRELDA_JOBS sets the build and test jobs (default: one per processor).
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$PWD
-scripts/deps.sh
-jobs=$(nproc)
+# The set-up's one line is the first phase line.
+scripts/deps.sh --test | sed 's/^set-up/== set-up/'
+jobs=${VIRELDA_JOBS:-$(nproc)}
 fuzz_seconds=${VIRELDA_FUZZ_SECONDS:-60}
 start=$SECONDS
+phase_start=$SECONDS
+tests_passed=0
+tests_skipped=0
 
-phase() { printf '\n== %s (at %ds)\n' "$1" $((SECONDS - start)); }
+# Prints the phase line: its name and how long it took.
+phase_done() {
+    echo "== $1 ($((SECONDS - phase_start))s)${2:+: $2}"
+    phase_start=$SECONDS
+}
 
-phase "plain build and tests"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVIRELDA_BUILD_TESTS=ON -DVIRELDA_BUILD_UI=ON >/dev/null
-cmake --build build -j "$jobs"
-QT_QPA_PLATFORM=offscreen ctest --test-dir build --no-tests=error --output-on-failure -j "$jobs"
+# Runs a command with its output in LOG. On failure prints all of it but the
+# build tool's progress lines (so every compiler message stays) and ends the run;
+# on success only compiler warnings, if any.
+quiet() {
+    local what=$1 log=$2
+    shift 2
+    if ! "$@" >"$log" 2>&1; then
+        echo "FAILED: $what; its output ($log):"
+        grep -Ev '^\[[0-9]+/[0-9]+\] ' "$log" || true
+        exit 1
+    fi
+    grep -E 'warning:' "$log" || true
+}
 
-phase "sanitizer build and tests"
+# Prints "   skipped NAME: REASON" for each test that ctest's last run skipped,
+# with the message the test gave (a GoogleTest skip writes it after the line
+# ending in ": Skipped").
+skip_reasons() {
+    awk '
+        /^[0-9]+\/[0-9]+ Test: / { name = $0; sub(/^[0-9]+\/[0-9]+ Test: /, "", name)
+                                   reason = ""; taking = 0; next }
+        taking && /^\[  SKIPPED \]/ { taking = 0 }
+        taking && NF { reason = reason (reason == "" ? "" : " ") $0; next }
+        /: Skipped$/ { taking = 1; next }
+        /^Skip regular expression found in output/ {
+            printf "   skipped %s: %s\n", name, (reason == "" ? "(it gave no reason)" : reason)
+        }' "$1"
+}
+
+# Runs one ctest suite with its output in DIR/ctest-output.log. Prints ctest's
+# summary line and the skipped tests with their reasons; on failure also every
+# line but those of passing tests: the full output of each failing test and
+# ctest's list of them.
+suite() {
+    local name=$1 dir=$2 rc=0
+    shift 2
+    local log=$dir/ctest-output.log
+    QT_QPA_PLATFORM=offscreen ctest --test-dir "$dir" --no-tests=error --output-on-failure \
+        -j "$jobs" "$@" >"$log" 2>&1 || rc=$?
+    phase_done "$name"
+    local skips
+    skips=$(skip_reasons "$dir/Testing/Temporary/LastTest.log")
+    if ((rc != 0)); then
+        grep -Ev '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*( Passed|\*\*\*Skipped) +[0-9.]+ sec$|^ +Start +[0-9]+: ' \
+            "$log" || true
+        [[ -z $skips ]] || echo "$skips"
+        return "$rc"
+    fi
+    local summary total
+    summary=$(grep -E '^[0-9]+% tests passed, ' "$log")
+    echo "$summary"
+    [[ -z $skips ]] || echo "$skips"
+    total=${summary##* }
+    skips=$(grep -c . <<<"$skips" || true)
+    tests_passed=$((tests_passed + total - skips))
+    tests_skipped=$((tests_skipped + skips))
+}
+
+# Builds the Debian package in build/ and checks what it holds: every file the
+# desktop needs, a manual page for each command, valid desktop entry, metainfo,
+# file type and manual pages, and the command-line tool running from the
+# unpacked tree.
+package_check() {
+    rm -f build/virelda_*.deb
+    quiet "cpack -G DEB" build/cpack.log cpack -G DEB --config build/CPackConfig.cmake -B build
+    local deb
+    deb=$(echo build/virelda_*.deb)
+    local list=build/package-files.txt
+    dpkg-deb -c "$deb" | awk '{ sub(/^\./, "", $6); print $6 }' >"$list"
+
+    local id=io.virelda.Virelda want=() problems=()
+    want=(/usr/bin/virelda /usr/share/applications/$id.desktop /usr/share/metainfo/$id.metainfo.xml
+          /usr/share/mime/packages/$id.xml /usr/share/icons/hicolor/scalable/apps/$id.svg)
+    local size cmd
+    for size in 16 32 48 64 128 256; do
+        want+=("/usr/share/icons/hicolor/${size}x$size/apps/$id.png")
+    done
+    for cmd in $(grep -E '^/usr/bin/.' "$list"); do
+        want+=("/usr/share/man/man1/${cmd##*/}.1")
+    done
+    local f
+    for f in "${want[@]}"; do
+        grep -qxF "$f" "$list" || problems+=("the package lacks $f")
+    done
+
+    local tree out
+    tree=$(mktemp -d)
+    dpkg-deb -x "$deb" "$tree"
+    out=$(desktop-file-validate "$tree/usr/share/applications/$id.desktop" 2>&1) ||
+        problems+=("desktop-file-validate: $out")
+    out=$(appstreamcli validate --no-net "$tree/usr/share/metainfo/$id.metainfo.xml" 2>&1) ||
+        problems+=("appstreamcli validate: $out")
+    # The file type as the desktop's database reads it, and the entry naming it.
+    mkdir -p "$tree/mime/packages"
+    cp "$tree/usr/share/mime/packages/$id.xml" "$tree/mime/packages/"
+    if out=$(update-mime-database "$tree/mime" 2>&1); then
+        grep -qxF 'application/x-virelda-statistics:*.gbp' "$tree/mime/globs" ||
+            problems+=("the file type does not claim *.gbp")
+    else
+        problems+=("update-mime-database: $out")
+    fi
+    grep -qx 'MimeType=application/x-virelda-statistics;' "$tree/usr/share/applications/$id.desktop" ||
+        problems+=("the desktop entry does not name application/x-virelda-statistics")
+    for f in "$tree"/usr/share/man/man1/*; do
+        out=$(groff -man -Tutf8 -ww -z "$f" 2>&1)
+        [[ -z $out ]] || problems+=("groff on ${f##*/}: $out")
+    done
+    local export_line
+    if [[ -e $tree/usr/bin/virelda-export ]]; then
+        if out=$("$tree/usr/bin/virelda-export" --version 2>&1); then
+            export_line="   virelda-export --version: ${out%%$'\n'*}"
+        else
+            problems+=("virelda-export --version failed: $out")
+        fi
+    else
+        export_line="   virelda-export --version: skipped, the package holds no virelda-export yet"
+    fi
+    rm -rf "$tree"
+
+    if ((${#problems[@]})); then
+        phase_done "package" "FAILED"
+        printf '%s\n' "${problems[@]}"
+        echo "the package's files ($list):"
+        grep '[^/]$' "$list"
+        exit 1
+    fi
+    phase_done "package" "${deb##*/}, $(grep -c '[^/]$' "$list") files, desktop entry, metainfo, file type and manual pages valid"
+    [[ -z ${export_line:-} ]] || echo "$export_line"
+}
+
+mkdir -p build
+quiet "configure build/" build/configure.log \
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVIRELDA_BUILD_TESTS=ON \
+    -DVIRELDA_BUILD_UI=ON -DVIRELDA_BUILD_BENCH=ON
+quiet "plain build" build/build.log cmake --build build -j "$jobs"
+phase_done "plain build"
+suite "plain tests" build
+
+package_check
+
 # -O1 keeps the instrumented suite quick without losing line numbers.
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
-    -DVIRELDA_SANITIZE=ON >/dev/null
-cmake --build build-asan -j "$jobs"
+mkdir -p build-asan
+quiet "configure build-asan/" build-asan/configure.log \
+    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+    -DVIRELDA_SANITIZE=ON
+quiet "sanitizer build" build-asan/build.log cmake --build build-asan -j "$jobs"
+phase_done "sanitizer build"
 # Reports go to files as well as failing the process, so one from a child
 # process or a test that swallows its exit status still fails the run.
 logs=$root/build-asan/sanitizer-logs
@@ -32,8 +180,7 @@ export ASAN_OPTIONS="abort_on_error=0:detect_leaks=1:strict_string_checks=1:chec
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$logs/ubsan"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 status=0
-QT_QPA_PLATFORM=offscreen ctest --test-dir build-asan --no-tests=error --output-on-failure -j "$jobs" \
-    -E '^format_check$' || status=$?
+suite "sanitizer tests" build-asan -E '^format_check$' || status=$?
 unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 if compgen -G "$logs/*" >/dev/null; then
     echo "sanitizer reports:"
@@ -43,11 +190,15 @@ fi
 ((status == 0)) || exit "$status"
 
 if ((fuzz_seconds > 0)); then
-    phase "fuzz build and run (${fuzz_seconds}s per target)"
-    cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_CXX_COMPILER=clang++-14 -DVIRELDA_FUZZ=ON >/dev/null
-    cmake --build build-fuzz -j "$jobs"
+    mkdir -p build-fuzz
+    quiet "configure build-fuzz/" build-fuzz/configure.log \
+        cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_COMPILER=clang++-14 -DVIRELDA_FUZZ=ON
+    quiet "fuzz build" build-fuzz/build.log cmake --build build-fuzz -j "$jobs"
+    phase_done "fuzz build" "fuzzing ${fuzz_seconds}s per target"
     fuzz/run.sh build-fuzz "$fuzz_seconds"
+    phase_done "fuzz run"
 fi
 
-phase "all passed"
+echo "== all passed in $((SECONDS - start))s"
+echo "tests: $tests_passed passed, 0 failed, $tests_skipped skipped"

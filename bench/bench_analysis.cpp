@@ -1,5 +1,6 @@
 // The analysis stages of the benchmark: the activation's grid fills, header
-// sorts of the largest object grid and its export, on one loaded file.
+// sorts of the largest object grid and its export, on one loaded file; and
+// the pool simulation grid's fill, storage and export.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -61,7 +62,7 @@ bool exportToFile(const virelda::TextGrid& grid, const std::filesystem::path& ta
 }  // namespace
 
 int runAnalysisStage(std::string_view stage, const std::string& path) {
-    if (stage != "activate" && stage != "sort" && stage != "export") {
+    if (stage != "activate" && stage != "sort" && stage != "export" && stage != "poolsim") {
         std::fprintf(stderr, "unknown stage: %.*s\n", static_cast<int>(stage.size()), stage.data());
         return 2;
     }
@@ -77,6 +78,26 @@ int runAnalysisStage(std::string_view stage, const std::string& path) {
     if (stage == "activate") {
         std::printf("activate seconds=%.4f rows=%ld peak_rss_mb=%.1f\n", fillSeconds,
                     allDataRows(grids), peakRssMb());
+        return 0;
+    }
+
+    if (stage == "poolsim") {
+        // The pool simulation grid: its own storage, and its export streamed
+        // and counted (a file of that size is not the point here).
+        const virelda::TextGrid& pool = grids.grdGroupPoolInfo;
+        std::size_t bytes = 0;
+        const auto exportStart = Clock::now();
+        virelda::WriteGridExport(pool, [&bytes](std::string_view piece) {
+            bytes += piece.size();
+            return true;
+        });
+        const double exportSeconds = secondsSince(exportStart);
+        std::printf(
+            "poolsim seconds=%.4f rows=%ld not_shown=%lld grid_mb=%.1f "
+            "export_seconds=%.4f export_bytes=%zu peak_rss_mb=%.1f\n",
+            fillSeconds, dataRows(pool), static_cast<long long>(pool.rowsNotShown),
+            static_cast<double>(pool.storageBytes()) / 1048576.0, exportSeconds, bytes,
+            peakRssMb());
         return 0;
     }
 

@@ -29,16 +29,21 @@ double peakRssMb() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KB
 }
 
-long loadQuietly(const std::string& path, virelda::ProgramState& program) {
+long loadQuietly(const std::string& path, virelda::StatFileState& file,
+                 virelda::NumberFormat format) {
     QuietSink sink;
-    virelda::InitFieldLayouts(program.layouts);
-    virelda::OpenChosenFile(program, sink, path);
+    virelda::OpenChosenFile(file, format, sink, path);
     return sink.boxes();
 }
 
 // Stands in when the windows are not built; the real stage's definition wins.
 __attribute__((weak)) int runGraphsStage(const std::string&) {
     std::fprintf(stderr, "virelda-bench: stage 'graphs' needs the windows (VIRELDA_BUILD_UI)\n");
+    return 2;
+}
+
+__attribute__((weak)) int runWindowStage(const std::string&) {
+    std::fprintf(stderr, "virelda-bench: stage 'window' needs the windows (VIRELDA_BUILD_UI)\n");
     return 2;
 }
 

@@ -14,14 +14,19 @@ double peakRssMb();
 
 // Loads `path` through the real loader with a sink that answers every box at
 // once; returns the number of boxes shown.
-long loadQuietly(const std::string& path, virelda::ProgramState& program);
+long loadQuietly(const std::string& path, virelda::StatFileState& file,
+                 virelda::NumberFormat format = {});
 
-// The analysis stages ("activate", "sort", "export") on a loaded data set;
+// The analysis stages ("activate", "sort", "export", "poolsim") on a loaded data set;
 // returns the process exit code. Defined in bench_analysis.cpp.
 int runAnalysisStage(std::string_view stage, const std::string& path);
 
 // The "graphs" stage: the graph fill through the real chart tab, offscreen.
 // Defined in ui/bench_graphs.cpp when the windows are built.
 int runGraphsStage(const std::string& path);
+
+// The "window" stage: the real analysis window activated offscreen, the pool
+// simulation tab shown. Defined in ui/bench_window.cpp when the windows are built.
+int runWindowStage(const std::string& path);
 
 }  // namespace bench

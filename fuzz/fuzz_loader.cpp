@@ -90,10 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)cleanup;
 
     writeFile(path, data, size);
-    virelda::ProgramState program;
+    virelda::StatFileState file;
     AnsweringSink sink;
-    virelda::OpenChosenFile(program, sink, path);
-    checkConsistent(program.data, program.loader.LineCounter,
+    virelda::OpenChosenFile(file, virelda::NumberFormat{}, sink, path);
+    checkConsistent(file.data, file.loader.LineCounter,
                     std::string_view(reinterpret_cast<const char*>(data), size));
     return 0;
 }

@@ -76,8 +76,14 @@ void SetObjectGridHeaders(AnalysisGrids& grids, const HeaderLists& headers,
                           int listedGridWidthTwips);
 void FillReportInfoGrid(TextGrid& grid, const BppInfo& info, const HeaderLists& headers,
                         char decimalMark);
+// Holds at most `rowLimit` data rows (clamped to 1..MaxGridRows) and counts
+// the rest in grid.rowsNotShown.
 void FillPoolSimGrid(TextGrid& grid, const StatisticsDataSet& data, const HeaderLists& headers,
-                     char decimalMark);
+                     char decimalMark, int rowLimit = MaxGridRows);
+// The warning after a fill of the pool simulation grid that left rows out
+// (its rowsNotShown): "N rows are not shown: a grid shows at most M rows."
+inline constexpr std::string_view RowsNotShownTitle = "Pool Sim";
+std::string RowsNotShownText(std::int64_t rowsNotShown);
 void FillSimSizesGrid(TextGrid& grid, const BppInfo& info, const HeaderLists& headers);
 void FillObjectGrid(TextGrid& grid, const StatisticsDataSet& data, std::string_view poolType,
                     char decimalMark);

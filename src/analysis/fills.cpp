@@ -44,35 +44,69 @@ void FillReportInfoGrid(TextGrid& grid, const BppInfo& info, const HeaderLists& 
 }
 
 void FillPoolSimGrid(TextGrid& grid, const StatisticsDataSet& data, const HeaderLists& headers,
-                     char decimalMark) {
+                     char decimalMark, int rowLimit) {
+    rowLimit = std::clamp(rowLimit, 1, MaxGridRows);
     grid.resetToOneEmptyRow();
     columns::writeHeaderRow(grid, columns::PoolSimColumns, headers.PoolSimHeaders);
     const int simulations = std::max<int>(data.bppInfo.NoOfSimulations, 0);
+    const int withValues = std::min(simulations, MaxSimulations);
+    const int labelOnly = simulations - withValues;
     const auto poolRecords = std::count_if(data.BpsList.begin(), data.BpsList.end(),
                                            [](const BpsRecord& r) { return r.RecordType == "B"; });
-    const auto rows = 1 + static_cast<std::int64_t>(poolRecords) * (1 + simulations);
-    if (rows <= std::numeric_limits<int>::max()) grid.reserveRows(static_cast<int>(rows));
+    const auto rows = static_cast<std::int64_t>(poolRecords) * (1 + simulations);
+    if (rows > rowLimit) grid.rowsNotShown = rows - rowLimit;
+    // Stored rows: every record's member and value rows, one set of label rows.
+    grid.reserveRows(static_cast<int>(std::min<std::int64_t>(
+        1 + poolRecords * (1 + withValues) + labelOnly, rowLimit + std::int64_t{1})));
 
     int written = 0;
+    int labelsFrom = 0;  // the first record's label-only rows, which the others repeat
+    int labels = 0;
     std::string scratch;
+    const auto simulationRow = [&](const BpsRecord& record, int v) {
+        const columns::SimulationRow simulation{record, v};
+        const int row = columns::startRow(grid, written, columns::PoolSimColumns, simulation,
+                                          decimalMark, scratch);
+        ++written;
+        columns::writeCells(grid, row, columns::PoolSimColumns, simulation, decimalMark, scratch,
+                            1);
+        grid.currentRow = row;
+    };
     for (const BpsRecord& record : data.BpsList) {
         if (record.RecordType.view() != "B") continue;
+        if (written >= rowLimit) break;
         // Only the very first member row shows its name trimmed.
         const int memberRow = written == 0 ? (grid.setText(1, 0, record.SSName.trimmed()), 1)
                                            : grid.appendRow(record.SSName.view());
         ++written;
         grid.setRowBackColour(memberRow, record.PoolType.view() == "G" ? Blue : Cyan);
         grid.currentRow = memberRow;
-        for (int v = 1; v <= simulations; ++v) {
-            const columns::SimulationRow simulation{record, v};
-            const int row = columns::startRow(grid, written, columns::PoolSimColumns, simulation,
-                                              decimalMark, scratch);
-            ++written;
-            columns::writeCells(grid, row, columns::PoolSimColumns, simulation, decimalMark,
-                                scratch, 1);
-            grid.currentRow = row;
+        for (int v = 1; v <= withValues && written < rowLimit; ++v) simulationRow(record, v);
+
+        // Simulations past the eighth have their label only, the same under
+        // every record: they are written once and repeated after that.
+        const int room = std::min(labelOnly, rowLimit - written);
+        if (room <= 0) continue;
+        if (labels == 0) {
+            labelsFrom = written + 1;
+            for (int v = withValues + 1; v <= withValues + room; ++v) simulationRow(record, v);
+            labels = room;
+        } else {
+            const int count = std::min(room, labels);
+            if (!grid.appendCopiesOf(labelsFrom, count)) break;
+            written += count;
+            grid.currentRow = written;
         }
     }
+}
+
+std::string RowsNotShownText(std::int64_t rowsNotShown) {
+    std::string text;
+    columns::appendInt(text, rowsNotShown);
+    text.append(" rows are not shown: a grid shows at most ");
+    columns::appendInt(text, MaxGridRows);
+    text.append(" rows.");
+    return text;
 }
 
 void FillSimSizesGrid(TextGrid& grid, const BppInfo& info, const HeaderLists& headers) {

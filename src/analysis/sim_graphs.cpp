@@ -177,8 +177,9 @@ SimGraphsPlot SimGraphs::PlotSimulationGraphs(const StatisticsDataSet& data, cha
         m_members = std::move(fileMembers);
         // The member arrays hold 32 members: every member past them is
         // reported on its own and left out.
-        for (std::int32_t i = MaxMembers + 1; i <= count; ++i) {
-            plot.failures.push_back({SubscriptOutOfRange, "Subscript out of range"});
+        if (count > MaxMembers) {
+            plot.failures.push_back(
+                {SubscriptOutOfRange, "Subscript out of range", std::int64_t{count} - MaxMembers});
         }
         if (!m_members.empty()) plot.membersChanged = true;
         if (m_members.empty()) {

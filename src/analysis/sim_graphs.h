@@ -105,6 +105,9 @@ SimChartSet NoDataChartSet(const StatisticsDataSet& data, int chartSet,
 struct GraphFailure {
     std::int32_t number = 0;
     std::string description;
+    // How many boxes in a row it makes: one per member past the 32 a record
+    // holds, which a count field can make billions of.
+    std::int64_t repeat = 1;
 };
 inline constexpr std::string_view GraphErrorTitle = "Simulation Graphs";
 std::string GraphErrorText(const GraphFailure& failure);

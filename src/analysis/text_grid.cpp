@@ -30,13 +30,78 @@ std::string_view TextGrid::text(int row, int col) const {
     return {m_arena.data() + cell.offset, cell.length};
 }
 
+int TextGrid::storedRowInSpans(int row) const {
+    const Span& span = m_spans[spanAt(row)];
+    return span.stored + (row - span.first);
+}
+
+std::size_t TextGrid::spanAt(int row) const {
+    const auto after = std::upper_bound(m_spans.begin(), m_spans.end(), row,
+                                        [](int r, const Span& s) { return r < s.first; });
+    return static_cast<std::size_t>(after - m_spans.begin()) - 1;
+}
+
+std::size_t TextGrid::splitAt(int row) {
+    const std::size_t i = spanAt(row);
+    Span& span = m_spans[i];
+    if (span.first == row) return i;
+    const Span rest{row, span.first + span.count - row, span.stored + (row - span.first),
+                    span.shared};
+    span.count = row - span.first;
+    m_spans.insert(m_spans.begin() + static_cast<std::ptrdiff_t>(i) + 1, rest);
+    return i + 1;
+}
+
+void TextGrid::appendSpan(int count, int stored, bool shared) {
+    if (!m_spans.empty()) {
+        Span& last = m_spans.back();
+        if (last.shared == shared && last.stored + last.count == stored) {
+            last.count += count;
+            return;
+        }
+    }
+    m_spans.push_back({m_rows, count, stored, shared});
+}
+
+void TextGrid::ownRow(int row) {
+    if (m_spans.empty() || !m_spans[spanAt(row)].shared) return;
+    const int from = storedRow(row);
+    const int stored = storedRows();
+    const auto cols = static_cast<std::size_t>(m_cols);
+    m_cells.resize(m_cells.size() + cols);
+    // Texts are copied too: a shorter text is written over the old one in
+    // place, which must not reach the rows still sharing it.
+    for (std::size_t c = 0; c < cols; ++c) {
+        const Cell& old = m_cells[static_cast<std::size_t>(from) * cols + c];
+        Cell& cell = m_cells[static_cast<std::size_t>(stored) * cols + c];
+        cell = Cell{m_arena.size(), old.length, old.colour};
+        m_arena.append(m_arena, old.offset, old.length);
+    }
+    const std::size_t i = splitAt(row);
+    if (m_spans[i].count > 1) splitAt(row + 1);
+    m_spans[i] = Span{row, 1, stored, false};
+}
+
+std::size_t TextGrid::ownIndex(int row, int col) {
+    ownRow(row);
+    return index(row, col);
+}
+
 void TextGrid::setText(int row, int col, std::string_view text) {
     if (!inRange(row, col)) return;
-    Cell& cell = m_cells[index(row, col)];
     // A text too long for a cell reference is cut; no cell text comes near it.
     if (text.size() > std::numeric_limits<std::uint32_t>::max())
         text = text.substr(0, std::numeric_limits<std::uint32_t>::max());
     const auto length = static_cast<std::uint32_t>(text.size());
+    // The text may point into this arena, which giving the row its own cells
+    // or the append below can move.
+    const char* base = m_arena.data();
+    const bool inside =
+        std::greater_equal<const char*>()(text.data(), base) &&
+        std::less<const char*>()(text.data(), base + static_cast<std::ptrdiff_t>(m_arena.size()));
+    const std::size_t from = inside ? static_cast<std::size_t>(text.data() - base) : 0;
+    Cell& cell = m_cells[ownIndex(row, col)];
+    if (inside) text = std::string_view(m_arena.data() + from, length);
     if (length <= cell.length) {
         // Fits where the old text was. memmove semantics: the new text may be
         // a piece of the old one.
@@ -45,14 +110,8 @@ void TextGrid::setText(int row, int col, std::string_view text) {
         cell.length = length;
         return;
     }
-    // The text may point into this arena, which the append can move.
-    const char* base = m_arena.data();
-    const bool inside =
-        std::greater_equal<const char*>()(text.data(), base) &&
-        std::less<const char*>()(text.data(), base + static_cast<std::ptrdiff_t>(m_arena.size()));
     const std::size_t offset = m_arena.size();
     if (inside) {
-        const std::size_t from = static_cast<std::size_t>(text.data() - base);
         m_arena.append(m_arena, from, length);
     } else {
         m_arena.append(text.data(), length);
@@ -73,16 +132,20 @@ std::optional<Rgb> TextGrid::backColour(int row, int col) const {
 
 void TextGrid::setBackColour(int row, int col, std::optional<Rgb> colour) {
     if (!inRange(row, col)) return;
-    m_cells[index(row, col)].colour = pack(colour);
+    m_cells[ownIndex(row, col)].colour = pack(colour);
 }
 
 void TextGrid::setRowBackColour(int row, Rgb colour) {
     if (row < 0 || row >= m_rows) return;
+    ownRow(row);
     const std::uint32_t packed = pack(colour);
     for (int c = 0; c < m_cols; ++c) m_cells[index(row, c)].colour = packed;
 }
 
 void TextGrid::resetToOneEmptyRow() {
+    m_spans.clear();
+    m_spans.shrink_to_fit();
+    rowsNotShown = 0;
     m_rows = 2;
     m_cells.resize(static_cast<std::size_t>(2 * m_cols));
     for (int c = 0; c < m_cols; ++c) m_cells[index(1, c)] = Cell{};
@@ -101,11 +164,29 @@ void TextGrid::resetToOneEmptyRow() {
 }
 
 int TextGrid::appendRow(std::string_view firstCell) {
-    if (m_rows == std::numeric_limits<int>::max()) throw std::length_error("too many grid rows");
+    if (m_rows > MaxGridRows) throw std::length_error("too many grid rows");
+    const int stored = storedRows();
     m_cells.resize(m_cells.size() + static_cast<std::size_t>(m_cols));
+    if (!m_spans.empty()) appendSpan(1, stored, false);
     const int row = m_rows++;
     setText(row, 0, firstCell);
     return row;
+}
+
+bool TextGrid::appendCopiesOf(int from, int count) {
+    if (count <= 0 || from < 1 || from >= m_rows || count > m_rows - from) return false;
+    if (count > MaxGridRows - (m_rows - 1)) return false;
+    if (m_spans.empty()) m_spans.push_back({0, m_rows, 0, false});
+    const std::size_t begin = splitAt(from);
+    const std::size_t end = from + count < m_rows ? splitAt(from + count) : m_spans.size();
+    std::vector<Span> copies(m_spans.begin() + static_cast<std::ptrdiff_t>(begin),
+                             m_spans.begin() + static_cast<std::ptrdiff_t>(end));
+    for (std::size_t i = begin; i < end; ++i) m_spans[i].shared = true;
+    for (const Span& span : copies) {
+        appendSpan(span.count, span.stored, true);
+        m_rows += span.count;
+    }
+    return true;
 }
 
 void TextGrid::reserveRows(int rows, std::size_t textBytes) {
@@ -122,6 +203,29 @@ void TextGrid::permuteDataRows(const std::vector<int>& order) {
         if (from < 0 || from >= dataRows || seen[static_cast<std::size_t>(from)]) return;
         seen[static_cast<std::size_t>(from)] = true;
     }
+    if (!m_spans.empty()) {
+        // Only the row map moves; shared rows stay shared.
+        std::vector<Span> spans;
+        spans.swap(m_spans);
+        const int rows = m_rows;
+        m_rows = 0;
+        const auto take = [&](int stored, bool shared) {
+            appendSpan(1, stored, shared);
+            ++m_rows;
+        };
+        take(0, false);
+        for (const int from : order) {
+            const std::size_t i = [&] {
+                const auto after =
+                    std::upper_bound(spans.begin(), spans.end(), from + 1,
+                                     [](int r, const Span& s) { return r < s.first; });
+                return static_cast<std::size_t>(after - spans.begin()) - 1;
+            }();
+            take(spans[i].stored + (from + 1 - spans[i].first), spans[i].shared);
+        }
+        m_rows = rows;
+        return;
+    }
     const auto cols = static_cast<std::size_t>(m_cols);
     std::vector<Cell> cells(m_cells.size());
     std::copy_n(m_cells.begin(), cols, cells.begin());
@@ -131,6 +235,11 @@ void TextGrid::permuteDataRows(const std::vector<int>& order) {
                     cells.begin() + static_cast<std::ptrdiff_t>((i + 1) * cols));
     }
     m_cells = std::move(cells);
+}
+
+std::size_t TextGrid::storageBytes() const {
+    return m_cells.capacity() * sizeof(Cell) + m_arena.capacity() +
+           m_spans.capacity() * sizeof(Span) + m_formats.capacity() * sizeof(ColumnFormat);
 }
 
 void TextGrid::compact() {

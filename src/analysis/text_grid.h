@@ -28,9 +28,16 @@ struct ColumnFormat {
     CellAlign align = CellAlign::Centre;
 };
 
+// The most data rows a grid holds. A view lays its rows end to end in int
+// pixels: 2^24 rows fit for rows up to 127 px, and the window's rows are
+// about 20 px. Rows past this are left out, and a fill that leaves any out
+// says how many in rowsNotShown.
+constexpr int MaxGridRows = 1 << 24;
+
 // Cell texts live in one byte arena per grid, so a grid of a million cells
 // costs a few allocations rather than one per cell, and reordering rows moves
-// small references instead of strings.
+// small references instead of strings. Rows that repeat other rows (the
+// label-only simulation rows of every pool record) share their cells.
 class TextGrid {
   public:
     explicit TextGrid(int columns = 1);
@@ -51,7 +58,12 @@ class TextGrid {
     void resetToOneEmptyRow();
     // Appends a data row whose first cell holds `firstCell`; returns its index.
     int appendRow(std::string_view firstCell = {});
-    // Room for `rows` rows in all and `textBytes` bytes of cell text.
+    // Appends `count` rows showing what data rows from..from + count - 1
+    // show now, without storing their cells again; a later change to any of
+    // them gives that row cells of its own first. Returns false, and appends
+    // nothing, for a range outside the data rows or past MaxGridRows.
+    bool appendCopiesOf(int from, int count);
+    // Room for `rows` stored rows in all and `textBytes` bytes of cell text.
     void reserveRows(int rows, std::size_t textBytes = 0);
 
     ColumnFormat& column(int col) { return m_formats[static_cast<std::size_t>(col)]; }
@@ -64,9 +76,13 @@ class TextGrid {
 
     // Bytes of text in the arena, live or not (for the benchmarks).
     std::size_t arenaBytes() const { return m_arena.size(); }
+    // Bytes the grid holds on the heap for its rows, cells and texts.
+    std::size_t storageBytes() const;
 
     int currentRow = 1;
     int currentCol = 0;
+    // Data rows the last fill left out for MaxGridRows; 0 after a reset.
+    std::int64_t rowsNotShown = 0;
 
   private:
     struct Cell {
@@ -75,18 +91,39 @@ class TextGrid {
         std::uint32_t colour = 0;  // 0: none; else 0x01RRGGBB
     };
 
+    // Rows first..first + count - 1 show stored rows stored..stored + count - 1.
+    struct Span {
+        int first;
+        int count;
+        int stored;
+        bool shared;  // its stored rows may be shown by other rows too
+    };
+
+    int storedRow(int row) const { return m_spans.empty() ? row : storedRowInSpans(row); }
+    int storedRowInSpans(int row) const;
+    std::size_t spanAt(int row) const;
+    // Splits the span holding `row` so that one starts there; returns its index.
+    std::size_t splitAt(int row);
     std::size_t index(int row, int col) const {
-        return static_cast<std::size_t>(row) * static_cast<std::size_t>(m_cols) +
+        return static_cast<std::size_t>(storedRow(row)) * static_cast<std::size_t>(m_cols) +
                static_cast<std::size_t>(col);
     }
+    // The index of a cell about to change: a shared row gets its own cells.
+    std::size_t ownIndex(int row, int col);
+    void ownRow(int row);
     bool inRange(int row, int col) const {
         return row >= 0 && row < m_rows && col >= 0 && col < m_cols;
     }
+    int storedRows() const {
+        return static_cast<int>(m_cells.size() / static_cast<std::size_t>(m_cols));
+    }
+    void appendSpan(int count, int stored, bool shared);
     void compact();
 
     int m_rows = 2;
     int m_cols = 1;
-    std::vector<Cell> m_cells;  // row-major, header row first
+    std::vector<Cell> m_cells;  // stored rows, row-major, header row first
+    std::vector<Span> m_spans;  // empty: row r is stored row r
     std::string m_arena;
     std::size_t m_garbage = 0;  // arena bytes no cell refers to any more
     std::vector<ColumnFormat> m_formats;

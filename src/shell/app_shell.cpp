@@ -10,14 +10,28 @@
 #include "statfile/loader.h"
 #include "statfile/ui/frm_select_files.h"
 
-AppShell::AppShell(virelda::ProgramState& program, DialogService& dialogs, TrayIcon& tray,
-                   ToolStarter& tools, ProgramQuitter& quitter, Options options)
+namespace {
+
+// The analysis window still reads the run's decimal mark from the program
+// state, and takes it when it is made.
+virelda::ProgramState& withDecimalMark(virelda::ProgramState& program,
+                                       virelda::NumberFormat format) {
+    program.decimalMark = format.decimalMark;
+    return program;
+}
+
+}  // namespace
+
+AppShell::AppShell(virelda::ProgramState& program, virelda::NumberFormat format,
+                   DialogService& dialogs, TrayIcon& tray, ToolStarter& tools,
+                   ProgramQuitter& quitter, Options options)
     : m_program(program),
+      m_format(format),
       m_dialogs(dialogs),
       m_tray(tray),
       m_quitter(quitter),
       m_options(options),
-      m_analysis(std::make_unique<FrmStatAnalysis>(program, dialogs)),
+      m_analysis(std::make_unique<FrmStatAnalysis>(withDecimalMark(program, format), dialogs)),
       m_menu(CreateUtilitiesMenu(
           tools, options.platform,
           {[this] { showAbout(); }, [this] { restore(); }, [this] { QuitProgram(); }})) {
@@ -54,7 +68,7 @@ void AppShell::start() {
         m_modal = nullptr;
     }
     if (m_quitter.quitCalled()) return;
-    m_program.QuitRequested = false;
+    m_quitRequested = false;
     m_program.loader.StatFilePath.clear();
     if (!runSelectionStep()) return;
     showAnalysis();
@@ -62,14 +76,14 @@ void AppShell::start() {
 
 bool AppShell::runSelectionStep() {
     {
-        FrmSelectFiles selection(m_program, m_dialogs, [this] { QuitProgram(); });
+        FrmSelectFiles selection(m_program, m_format, m_dialogs, [this] { QuitProgram(); });
         selection.setAboutAction([this] { showAbout(); });
         m_modal = &selection;
         selection.exec();
         m_modal = nullptr;
     }
     if (m_quitter.quitCalled()) return false;
-    if (m_program.QuitRequested) {
+    if (m_quitRequested) {
         QuitProgram();
         return false;
     }
@@ -86,7 +100,7 @@ void AppShell::showAnalysis() {
 
 void AppShell::back() {
     if (m_modal) return;
-    m_program.QuitRequested = false;
+    m_quitRequested = false;
     m_analysis->hide();
     if (!runSelectionStep()) return;
     showAnalysis();
@@ -94,7 +108,7 @@ void AppShell::back() {
 
 void AppShell::finish() {
     m_tray.RemoveTrayIcon();
-    m_program.QuitRequested = true;
+    m_quitRequested = true;
     QuitProgram();
 }
 

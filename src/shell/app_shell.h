@@ -9,6 +9,7 @@
 
 #include "shell/frm_title.h"
 #include "shell/utilities_menu.h"
+#include "statfile/numbers.h"
 
 namespace virelda {
 struct ProgramState;
@@ -31,11 +32,13 @@ class AppShell final : public QObject {
         DesktopPlatform platform = CurrentPlatform();
     };
 
-    AppShell(virelda::ProgramState& program, DialogService& dialogs, TrayIcon& tray,
-             ToolStarter& tools, ProgramQuitter& quitter, Options options);
-    AppShell(virelda::ProgramState& program, DialogService& dialogs, TrayIcon& tray,
-             ToolStarter& tools, ProgramQuitter& quitter)
-        : AppShell(program, dialogs, tray, tools, quitter, Options()) {}
+    // Every load goes into `program`; `format` is how this run reads and
+    // shows numbers.
+    AppShell(virelda::ProgramState& program, virelda::NumberFormat format, DialogService& dialogs,
+             TrayIcon& tray, ToolStarter& tools, ProgramQuitter& quitter, Options options);
+    AppShell(virelda::ProgramState& program, virelda::NumberFormat format, DialogService& dialogs,
+             TrayIcon& tray, ToolStarter& tools, ProgramQuitter& quitter)
+        : AppShell(program, format, dialogs, tray, tools, quitter, Options()) {}
     ~AppShell() override;
 
     // The start-up sequence: icon, title window, the first selection step,
@@ -58,6 +61,9 @@ class AppShell final : public QObject {
     void restore();
     // "&About" of the utilities menu.
     void showAbout();
+    // The user has asked to quit: set by "&Finish", cleared at the start and
+    // by "< &Back", tested after each selection step.
+    bool quitRequested() const { return m_quitRequested; }
 
   signals:
     // After each activation of the analysis window.
@@ -70,6 +76,7 @@ class AppShell final : public QObject {
     void showAnalysis();
 
     virelda::ProgramState& m_program;
+    virelda::NumberFormat m_format;
     DialogService& m_dialogs;
     TrayIcon& m_tray;
     ProgramQuitter& m_quitter;
@@ -78,4 +85,5 @@ class AppShell final : public QObject {
     std::unique_ptr<QMenu> m_menu;  // after the window: it goes first
     QPointer<QWidget> m_modal;
     QPointer<QDialog> m_about;
+    bool m_quitRequested = false;
 };

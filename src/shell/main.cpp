@@ -7,6 +7,7 @@
 #include "shell/tray_icon.h"
 #include "statfile/loader.h"
 #include "widgets/dialog_service.h"
+#include "widgets/number_format.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -19,17 +20,14 @@ int main(int argc, char* argv[]) {
     // the event loop by itself.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    const virelda::NumberFormat format = NumberFormatOf(QLocale::system());
     virelda::ProgramState program;
-    const QString mark = QLocale::system().decimalPoint();
-    program.decimalMark = mark.size() == 1 && mark.front().unicode() < 0x80
-                              ? static_cast<char>(mark.front().unicode())
-                              : '.';
     DialogService dialogs;
     SystemTrayBackend trayBackend;
     TrayIcon tray(trayBackend);
     ToolStarter tools;
     ProgramQuitter quitter(tray);
-    AppShell shell(program, dialogs, tray, tools, quitter);
+    AppShell shell(program, format, dialogs, tray, tools, quitter);
     shell.start();
     return QApplication::exec();
 }

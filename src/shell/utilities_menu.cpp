@@ -131,9 +131,10 @@ std::optional<ToolCommand> StartUtilityTool(UtilityTool tool, DesktopPlatform pl
     return std::nullopt;
 }
 
-QMenu* CreateUtilitiesMenu(ToolStarter& starter, DesktopPlatform platform, UtilitiesActions actions,
-                           QWidget* parent) {
-    auto* menu = new QMenu(QStringLiteral("&Utilities"), parent);
+std::unique_ptr<QMenu> CreateUtilitiesMenu(ToolStarter& starter, DesktopPlatform platform,
+                                           UtilitiesActions actions) {
+    auto owned = std::make_unique<QMenu>(QStringLiteral("&Utilities"));
+    QMenu* menu = owned.get();
     menu->setObjectName(QStringLiteral("mnuUtilities"));
     auto add = [menu](int index, const char* caption) {
         QAction* action = menu->addAction(QLatin1String(caption));
@@ -165,5 +166,5 @@ QMenu* CreateUtilitiesMenu(ToolStarter& starter, DesktopPlatform platform, Utili
     QObject::connect(add(7, "&Quit"), &QAction::triggered, menu, [quit = std::move(actions.quit)] {
         if (quit) quit();
     });
-    return menu;
+    return owned;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QMenu;
@@ -50,6 +51,6 @@ struct UtilitiesActions {
 };
 
 // "&Notepad", "C&alculator", "C&ontrol Panel", -, "&Printers", "&About", -,
-// "Restore", -, "&Quit". The caller owns the menu.
-QMenu* CreateUtilitiesMenu(ToolStarter& starter, DesktopPlatform platform, UtilitiesActions actions,
-                           QWidget* parent = nullptr);
+// "Restore", -, "&Quit".
+std::unique_ptr<QMenu> CreateUtilitiesMenu(ToolStarter& starter, DesktopPlatform platform,
+                                           UtilitiesActions actions);

@@ -1,6 +1,7 @@
 #include "statfile/dataset.h"
 
 #include <cmath>
+#include <string>
 
 #include "statfile/numbers.h"
 
@@ -17,27 +18,15 @@ void ResetDataSet(StatisticsDataSet& data) {
 namespace {
 
 // The number at the start of `piece`, blanks skipped, 0 when there is none.
-double leadingNumber(std::string_view piece, char decimalMark) {
+double leadingNumber(std::string_view piece, DecimalMarks marks) {
     std::string compact;
     for (char c : piece) {
         if (c != ' ') compact += c;
     }
-    std::size_t end = 0;
-    if (end < compact.size() && (compact[end] == '+' || compact[end] == '-')) ++end;
-    bool digits = false;
-    while (end < compact.size() && compact[end] >= '0' && compact[end] <= '9') {
-        ++end;
-        digits = true;
-    }
-    if (end < compact.size() && compact[end] == decimalMark) {
-        ++end;
-        while (end < compact.size() && compact[end] >= '0' && compact[end] <= '9') {
-            ++end;
-            digits = true;
-        }
-    }
-    if (!digits) return 0;
-    return readReal(std::string_view(compact).substr(0, end), decimalMark).value;
+    detail::DecimalScan scan;
+    detail::scanDecimal(compact.data(), compact.data() + compact.size(), marks, scan);
+    if (scan.digits() == 0) return 0;
+    return detail::realOf(scan).value;
 }
 
 std::string_view piece(std::string_view text, std::size_t from, std::size_t count) {
@@ -48,14 +37,15 @@ std::string_view piece(std::string_view text, std::size_t from, std::size_t coun
 }  // namespace
 
 ElapsedResult ElapsedSeconds(std::string_view elapsedTime, char decimalMark) {
-    const double hours = leadingNumber(piece(elapsedTime, 0, 2), decimalMark) * 3600;
-    const double minutes = leadingNumber(piece(elapsedTime, 3, 2), decimalMark) * 60;
-    const double seconds = leadingNumber(piece(elapsedTime, 6, 2), decimalMark);
-    const auto h = realToInt32(hours);
-    const double m = std::nearbyint(minutes);
-    const double s = std::nearbyint(seconds);
-    if (!h.ok() || m < -32768 || m > 32767 || s < -32768 || s > 32767) return {0, true};
-    return {h.value + static_cast<std::int32_t>(m) + static_cast<std::int32_t>(s), false};
+    // The text comes from the statistics file: its numbers are the file's.
+    const DecimalMarks marks = DecimalMarks::ofFile(decimalMark);
+    const double hours = leadingNumber(piece(elapsedTime, 0, 2), marks) * 3600;
+    const double minutes = leadingNumber(piece(elapsedTime, 3, 2), marks) * 60;
+    const double seconds = leadingNumber(piece(elapsedTime, 6, 2), marks);
+    const auto whole = [](double value) {
+        return static_cast<std::int32_t>(std::nearbyint(value));
+    };
+    return {whole(hours) + whole(minutes) + whole(seconds)};
 }
 
 }  // namespace virelda

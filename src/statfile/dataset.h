@@ -28,8 +28,9 @@ class FixedText {
     std::array<char, N> m_chars;
 };
 
-template <std::size_t N>
-void FixedText<N>::assign(std::string_view text) {
+// Stores `text` in the `size` characters at `chars` as FixedText<size> does:
+// blanks around it removed, cut to size, padded with blanks.
+inline void assignFixedText(char* chars, std::size_t size, std::string_view text) {
     std::size_t b = 0, e = text.size();
     while (b < e && text[b] == ' ') ++b;
     // Long names are mostly trailing blanks: step over them eight at a time.
@@ -41,9 +42,14 @@ void FixedText<N>::assign(std::string_view text) {
         e -= 8;
     }
     while (e > b && text[e - 1] == ' ') --e;
-    const std::size_t n = e - b < N ? e - b : N;
-    if (n != 0) std::memcpy(m_chars.data(), text.data() + b, n);
-    std::memset(m_chars.data() + n, ' ', N - n);
+    const std::size_t n = e - b < size ? e - b : size;
+    if (n != 0) std::memcpy(chars, text.data() + b, n);
+    std::memset(chars + n, ' ', size - n);
+}
+
+template <std::size_t N>
+void FixedText<N>::assign(std::string_view text) {
+    assignFixedText(m_chars.data(), N, text);
 }
 
 template <std::size_t N>
@@ -137,11 +143,11 @@ struct StatisticsDataSet {
 // file is left to show when the next one is refused or cannot be read.
 void ResetDataSet(StatisticsDataSet& data);
 
-// "hh?mm?ss" to seconds; separators are not looked at. Overflow is reported
-// through `error` (the caller decides what to do), the result is then 0.
+// "hh?mm?ss" to seconds; separators are not looked at. A number takes a point
+// or the locale's `decimalMark`, as the readers do. Three numbers of two
+// characters each cannot leave the 32-bit range: there is no failure.
 struct ElapsedResult {
     std::int32_t seconds = 0;
-    bool overflow = false;
 };
 ElapsedResult ElapsedSeconds(std::string_view elapsedTime, char decimalMark);
 

@@ -116,13 +116,22 @@ bool LineSource::open(const std::string& path, std::string& error) {
         error = std::strerror(err);
         return false;
     }
-    try {
-        m_buffer.resize(BlockBytes);
-    } catch (const std::bad_alloc&) {
-        closeFile(fd);
-        error = std::strerror(ENOMEM);
-        return false;
+    // A small file needs no more than its own length; the buffer is written
+    // before it is read, so it is not cleared.
+    const auto capacity = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(status.size, 1, static_cast<std::int64_t>(BlockBytes)));
+    if (capacity > m_capacity) {
+        m_buffer.reset();
+        m_capacity = 0;
+        try {
+            m_buffer.reset(new char[capacity]);
+        } catch (const std::bad_alloc&) {
+            closeFile(fd);
+            error = std::strerror(ENOMEM);
+            return false;
+        }
     }
+    m_capacity = capacity;
 #ifdef POSIX_FADV_SEQUENTIAL
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
@@ -141,6 +150,7 @@ void LineSource::close() {
     m_pos = m_end = 0;
     m_eof = false;
     m_skipLf = false;
+    m_stopped = false;
     m_pendingError.clear();
     m_head.clear();
 }
@@ -164,22 +174,34 @@ bool LineSource::stillThere() {
 }
 
 bool LineSource::fill() {
-    if (m_eof || !m_pendingError.empty() || m_end == m_buffer.size()) return false;
+    if (m_eof || !m_pendingError.empty() || m_end == m_capacity) return false;
+    // Only the length the file had at the open is read: a file still being
+    // written is read as the consistent snapshot it was then, and a writer
+    // that keeps appending cannot keep the load going.
+    const std::int64_t left = m_size - m_consumed;
+    if (left <= 0) {
+        m_eof = true;
+        return false;
+    }
     // One look per block: cheap beside a block's parse.
     if (m_consumed > 0 && !stillThere()) {
         m_eof = true;
         return false;
     }
-    const ReadCount n = readSome(m_fd, m_buffer.data() + m_end, m_buffer.size() - m_end);
+    const std::size_t free = m_capacity - m_end;
+    const std::size_t room =
+        left < static_cast<std::int64_t>(free) ? static_cast<std::size_t>(left) : free;
+    const ReadCount n = readSome(m_fd, m_buffer.get() + m_end, room);
     if (n > 0) {
         m_end += static_cast<std::size_t>(n);
         m_consumed += n;
+        if (m_consumed >= m_size) m_eof = true;
         return true;
     }
     m_eof = true;
     if (n < 0) {
         m_pendingError = std::strerror(errno);
-    } else if (m_consumed < m_size) {
+    } else {
         // The file shrank while it was read.
         m_pendingError = kPastEnd;
     }
@@ -225,7 +247,7 @@ bool LineSource::next(StatLine& line, std::string& error) {
     }
     std::size_t scanned = m_pos;
     for (;;) {
-        const char* base = m_buffer.data();
+        const char* base = m_buffer.get();
         const void* cr = std::memchr(base + scanned, '\r', m_end - scanned);
         if (cr != nullptr) {
             const auto at = static_cast<std::size_t>(static_cast<const char*>(cr) - base);
@@ -255,12 +277,12 @@ bool LineSource::next(StatLine& line, std::string& error) {
             return true;
         }
         if (m_pos > 0) {
-            std::memmove(m_buffer.data(), base + m_pos, m_end - m_pos);
+            std::memmove(m_buffer.get(), base + m_pos, m_end - m_pos);
             m_end -= m_pos;
             scanned -= m_pos;
             m_pos = 0;
         }
-        if (m_end == m_buffer.size()) {
+        if (m_end == m_capacity) {
             if (readLongLine(line)) return true;
             error = std::move(m_pendingError);
             m_pendingError.clear();
@@ -273,13 +295,20 @@ bool LineSource::next(StatLine& line, std::string& error) {
 // The buffer is full of one line without an end: keep its head, stream the
 // rest block by block, counting it and looking for "ENV" across the seams.
 bool LineSource::readLongLine(StatLine& line) {
-    const char* base = m_buffer.data();
+    const char* base = m_buffer.get();
     m_head.assign(base, std::min(LongLineHead, m_end));
     std::int64_t length = static_cast<std::int64_t>(m_end);
     bool env = std::string_view(base, m_end).find("ENV") != std::string_view::npos;
     std::string tail(base + m_end - 2, 2);
     m_pos = m_end = 0;
     for (;;) {
+        // Such a line may be gigabytes long: the window must stay live.
+        if (m_pause && !m_pause(length)) {
+            m_stopped = true;
+            m_eof = true;
+            m_head.clear();
+            return false;
+        }
         if (!fill()) {
             m_pos = m_end = 0;
             if (!m_pendingError.empty()) return false;
@@ -335,24 +364,42 @@ bool containsChd(std::string_view text) {
 
 }  // namespace
 
-bool FirstLineHasChd(const std::string& path) {
+bool FirstLineHasChd(const std::string& path, const std::function<bool()>& keepGoing) {
     int err = 0;
     FileStatus status;
     const int fd = openRegular(path, err, status);
     if (fd < 0) return false;
-    constexpr std::size_t kBlock = 64 * 1024;
-    std::vector<char> block(kBlock);
+    // As the load, only the length at the open; a small file needs a small,
+    // uncleared block.
+    constexpr std::int64_t kBlock = 64 * 1024;
+    const auto blockBytes =
+        static_cast<std::size_t>(std::clamp<std::int64_t>(status.size, 1, kBlock));
+    std::unique_ptr<char[]> block;
+    try {
+        block.reset(new char[blockBytes]);
+    } catch (const std::bad_alloc&) {
+        closeFile(fd);
+        return false;
+    }
+    std::int64_t left = status.size;
     std::string seam;  // the last 3 bytes of the previous block
     bool found = false;
-    for (;;) {
-        const ReadCount n = readSome(fd, block.data(), kBlock);
+    bool first = true;
+    while (left > 0) {
+        if (!first && keepGoing && !keepGoing()) break;
+        first = false;
+        const std::size_t want = left < static_cast<std::int64_t>(blockBytes)
+                                     ? static_cast<std::size_t>(left)
+                                     : blockBytes;
+        const ReadCount n = readSome(fd, block.get(), want);
         if (n <= 0) break;
+        left -= n;
         const auto count = static_cast<std::size_t>(n);
-        const void* cr = std::memchr(block.data(), '\r', count);
+        const void* cr = std::memchr(block.get(), '\r', count);
         const std::size_t upto =
-            cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - block.data())
+            cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - block.get())
                           : count;
-        const std::string_view piece(block.data(), upto);
+        const std::string_view piece(block.get(), upto);
         if (containsChd(seam + std::string(piece.substr(0, 3))) || containsChd(piece)) {
             found = true;
             break;

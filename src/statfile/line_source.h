@@ -1,13 +1,15 @@
 // Reads a statistics file line by line in one pass of large blocks. A line
 // ends at CR or CR LF; LF alone is part of the line. Lines are handed out as
-// views into the block buffer, without copying.
+// views into the block buffer, without copying. A file is read up to the
+// length it had when it was opened, never further.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace virelda {
 
@@ -34,13 +36,23 @@ class LineSource {
     LineSource(const LineSource&) = delete;
     LineSource& operator=(const LineSource&) = delete;
 
+    // Called between the blocks of a line longer than the buffer with the
+    // bytes of that line read so far; false stops the read.
+    using LongLinePause = std::function<bool(std::int64_t lineBytes)>;
+
     // Opens a regular file for reading. Anything else (a directory, a device,
     // a FIFO) is refused without a single read, so it can neither block nor
     // feed an endless line. On failure returns the system's description.
     bool open(const std::string& path, std::string& error);
     void close();
     bool isOpen() const { return m_fd >= 0; }
+    // The length at the open: what will be read.
     std::int64_t size() const { return m_size; }
+    // Kept across open and close.
+    void setLongLinePause(LongLinePause pause) { m_pause = std::move(pause); }
+    // The pause stopped the read: next() failed without an error and the
+    // source is at its end.
+    bool stopped() const { return m_stopped; }
 
     // True when no byte is left (or no file is open) and no failure waits to
     // be reported by the next read.
@@ -63,11 +75,14 @@ class LineSource {
     int m_fd = -1;
     std::int64_t m_size = 0;
     std::int64_t m_consumed = 0;  // bytes taken from the file so far
-    std::vector<char> m_buffer;
+    std::unique_ptr<char[]> m_buffer;
+    std::size_t m_capacity = 0;
     std::size_t m_pos = 0;  // start of unread bytes in m_buffer
     std::size_t m_end = 0;  // end of valid bytes in m_buffer
     bool m_eof = false;
     bool m_skipLf = false;  // the last line ended in a CR at the buffer's end
+    bool m_stopped = false;
+    LongLinePause m_pause;
     std::string m_pendingError;
     std::string m_head;  // the first bytes of the current long line
     // Which file the path named at the open, to notice it going away.
@@ -78,7 +93,8 @@ class LineSource {
 
 // Reads the first line of `path` in small blocks and tells whether it holds
 // "*CHD" in any case. Silent: a file that cannot be read has an empty first
-// line.
-bool FirstLineHasChd(const std::string& path);
+// line. `keepGoing` is asked between blocks; false ends the read, as if the
+// line ended there.
+bool FirstLineHasChd(const std::string& path, const std::function<bool()>& keepGoing);
 
 }  // namespace virelda

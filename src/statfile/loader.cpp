@@ -42,16 +42,16 @@ void adviseHugePages(void* data, std::size_t bytes) {
 // One run of LoadStatFile: the open file, the counters and the progress.
 class Load {
   public:
-    Load(ProgramState& program, LoaderSink& sink)
-        : m_program(program),
-          m_state(program.loader),
+    Load(StatFileState& file, NumberFormat format, LoaderSink& sink)
+        : m_data(file.data),
+          m_state(file.loader),
           m_sink(sink),
-          m_ctx{program.data, program.layouts, program.loader, sink, program.decimalMark} {}
+          m_ctx{m_data, m_state, sink, format} {}
 
     void run() {
-        StatisticsDataSet& data = m_program.data;
-        // Step 1 (close a file left open) is the LineSource's destructor.
-        // Step 2: the lists afresh.
+        StatisticsDataSet& data = m_data;
+        // A file left open by the last load was closed with its LineSource.
+        // The lists start afresh, with room for a small file's records.
         try {
             data.BpsList.clear();
             data.BpoList.clear();
@@ -62,13 +62,13 @@ class Load {
         } catch (const std::bad_alloc&) {
             fail(std::strerror(ENOMEM));
         }
-        // Step 3.
         std::string error;
+        m_file.setLongLinePause(
+            [this](std::int64_t lineBytes) { return betweenBlocks(lineBytes); });
         if (!m_file.open(m_state.StatFilePath, error)) fail(error);
-        // Step 4.
         m_state.BytesRead = 0;
         m_state.LineCounter = 0;
-        // Step 5.
+        m_state.outOfMemory = false;
         if (m_file.isOpen()) {
             m_state.StatFileLength = m_file.size();
             m_lengthTaken = true;
@@ -76,20 +76,22 @@ class Load {
         } else {
             fail(std::strerror(EBADF));
         }
-        // Steps 6 and 7.
         CheckEnvLine();
+        if (m_stopped) return;
         if (m_state.fileCompatabilityError) {
             m_file.close();
             showProgress(0);
             return;
         }
-        // Steps 8 to 10.
         m_sink.setProgressVisible(true);
-        while (!m_program.QuitRequested && !m_file.atEnd()) {
+        // A record that finds no memory has had its box; every later one
+        // would only repeat it, so the load ends as after a read failure.
+        while (!m_sink.stopRequested() && !m_state.outOfMemory && !m_file.atEnd()) {
             const StatLine line = ReadStatLine();
+            if (m_stopped) return;
             dispatch(line.text);
         }
-        if (m_program.QuitRequested) return;
+        if (m_sink.stopRequested()) return;
         m_sink.setProgressVisible(false);
         m_file.close();
         showProgress(100);
@@ -107,7 +109,7 @@ class Load {
     void reserveForLength() {
         const std::int64_t estimate = m_state.StatFileLength / kBpsLineBytes + 16;
         if (estimate <= 100) return;
-        auto& list = m_program.data.BpsList;
+        auto& list = m_data.BpsList;
         try {
             list.reserve(static_cast<std::size_t>(estimate));
         } catch (const std::bad_alloc&) {
@@ -118,6 +120,7 @@ class Load {
 
     void CheckEnvLine() {
         const StatLine line = ReadStatLine();
+        if (m_stopped) return;
         if (!line.containsEnv()) {
             m_sink.showBox("File IO", "Incorrect File Format, Use A Flat File", BoxIcon::Warning);
             m_state.fileCompatabilityError = true;
@@ -130,6 +133,12 @@ class Load {
         StatLine line;
         std::string error;
         if (!m_file.next(line, error)) {
+            // A stop in the middle of a long line: the line and the load are
+            // given up without a word.
+            if (m_file.stopped()) {
+                m_stopped = true;
+                return StatLine{};
+            }
             fail(error);
             line = StatLine{};
         }
@@ -151,10 +160,23 @@ class Load {
             if (!m_lengthTaken) fail(kDivisionByZero);
             return;
         }
-        const double ratio = static_cast<double>(m_state.BytesRead) /
-                             static_cast<double>(m_state.StatFileLength) * 100.0;
+        showProgress(percentOf(m_state.BytesRead));
+    }
+
+    int percentOf(std::int64_t bytes) const {
+        const double ratio =
+            static_cast<double>(bytes) / static_cast<double>(m_state.StatFileLength) * 100.0;
         const double rounded = std::nearbyint(ratio);  // halves to even
-        showProgress(static_cast<int>(std::clamp(rounded, 0.0, 100.0)));
+        return static_cast<int>(std::clamp(rounded, 0.0, 100.0));
+    }
+
+    // Between the blocks of a line longer than the read buffer, as after a
+    // line: the bar follows the bytes and the window's messages run. A stop
+    // asked for then ends the read.
+    bool betweenBlocks(std::int64_t lineBytes) {
+        if (m_state.StatFileLength > 0) showProgress(percentOf(m_state.BytesRead + lineBytes));
+        m_sink.processPending();
+        return !m_sink.stopRequested();
     }
 
     void showProgress(int percent) {
@@ -177,32 +199,44 @@ class Load {
         }
     }
 
-    ProgramState& m_program;
+    StatisticsDataSet& m_data;
     LoaderState& m_state;
     LoaderSink& m_sink;
     ReaderContext m_ctx;
     LineSource m_file;
     bool m_lengthTaken = false;
+    bool m_stopped = false;  // a stop ended the read inside a line
     int m_lastPercent = -1;  // nothing shown yet in this load
 };
 
 }  // namespace
 
-void LoadStatFile(ProgramState& program, LoaderSink& sink) {
-    Load(program, sink).run();
+void LoadStatFile(StatFileState& file, NumberFormat format, LoaderSink& sink) {
+    Load(file, format, sink).run();
 }
 
-OpenOutcome OpenStatFile(ProgramState& program, LoaderSink& sink, std::string_view pathText) {
-    program.loader.StatFilePath = std::string(trimBlanks(pathText));
-    if (FirstLineHasChd(program.loader.StatFilePath)) return OpenOutcome::Refused;
-    LoadStatFile(program, sink);
+OpenOutcome OpenStatFile(StatFileState& file, NumberFormat format, LoaderSink& sink,
+                         std::string_view pathText) {
+    file.loader.StatFilePath = std::string(trimBlanks(pathText));
+    // A first line of gigabytes must not freeze the window either.
+    bool stopped = false;
+    const auto keepGoing = [&] {
+        sink.processPending();
+        stopped = sink.stopRequested();
+        return !stopped;
+    };
+    if (FirstLineHasChd(file.loader.StatFilePath, keepGoing)) return OpenOutcome::Refused;
+    if (stopped) return OpenOutcome::Stopped;
+    LoadStatFile(file, format, sink);
+    if (sink.stopRequested()) return OpenOutcome::Stopped;
     // A file that cannot be opened or read has no ENV line either.
-    return program.loader.fileCompatabilityError ? OpenOutcome::Refused : OpenOutcome::Loaded;
+    return file.loader.fileCompatabilityError ? OpenOutcome::Refused : OpenOutcome::Loaded;
 }
 
-OpenOutcome OpenChosenFile(ProgramState& program, LoaderSink& sink, std::string_view chosenPath) {
-    ResetDataSet(program.data);
-    return OpenStatFile(program, sink, chosenPath);  // trims the path
+OpenOutcome OpenChosenFile(StatFileState& file, NumberFormat format, LoaderSink& sink,
+                           std::string_view chosenPath) {
+    ResetDataSet(file.data);
+    return OpenStatFile(file, format, sink, chosenPath);  // trims the path
 }
 
 }  // namespace virelda

@@ -2,12 +2,14 @@
 // and the progress. It shows nothing itself; it tells a LoaderSink what to show.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "statfile/dataset.h"
 #include "statfile/field_layout.h"
+#include "statfile/numbers.h"
 
 namespace virelda {
 
@@ -25,6 +27,10 @@ class LoaderSink {
     // "Let pending window messages run"; called after every line, so the sink
     // throttles it.
     virtual void processPending() = 0;
+    // Asked after every line, between the blocks of a line too long for one
+    // read, and between the blocks of the *CHD check: true ends the load at
+    // once, without a further box (the user is leaving the program).
+    virtual bool stopRequested() const { return false; }
 };
 
 // Loader and reader state of the current file.
@@ -35,50 +41,69 @@ struct LoaderState {
     std::int32_t LineCounter = 0;
     std::int32_t FieldCounter = 0;
     bool fileCompatabilityError = false;
+    bool outOfMemory = false;  // a record found no memory: the load ends
 };
 
-// Everything the program knows between one "&Open" and the next.
-struct ProgramState {
+// What a load fills: the data set and the loader's counters, kept from one
+// "&Open" to the next.
+struct StatFileState {
     StatisticsDataSet data;
-    FieldLayouts layouts;
     LoaderState loader;
-    bool QuitRequested = false;
+};
+
+// Only for the analysis window, which still reads the data set and the mark
+// from here; it goes once that window is handed the two on their own.
+struct ProgramState : StatFileState {
     char decimalMark = '.';
 };
 
-// What the readers need: the data set, the layouts, the counters and where to
-// report a failing field.
+// What the readers need: the data set, the counters, where to report a
+// failing field, and how the file's numbers are written.
 struct ReaderContext {
     StatisticsDataSet& data;
-    const FieldLayouts& layouts;
     LoaderState& state;
     LoaderSink& sink;
-    char decimalMark;
+    NumberFormat format;
 };
 
 // The reader error report text: five tab-terminated segments.
 std::string ReaderErrorText(std::string_view description, std::int32_t field, std::int32_t line,
                             std::int32_t startColumn);
 
+// A seam for tests: when set, called before a record is appended to its
+// list, with the list's size; throwing std::bad_alloc from it stands for
+// memory running out. The program never sets it.
+using RecordAppendHook = void (*)(std::size_t listSize);
+extern RecordAppendHook RecordAppendHookForTesting;
+
 void ReadBppRecord(std::string_view line, ReaderContext& ctx);
 void ReadBpsRecord(std::string_view line, ReaderContext& ctx);
 void ReadBpoRecord(std::string_view line, ReaderContext& ctx);
 void ReadBpcRecord(std::string_view line, ReaderContext& ctx);
 
-// How an "&Open" ended: the file was read, or it was refused (*CHD, no ENV
-// line) or could not be read, so the data set holds nothing of it.
-enum class OpenOutcome : std::uint8_t { Loaded, Refused };
+// How an "&Open" ended: the file was read; it was refused (*CHD, no ENV
+// line) or could not be read, so the data set holds nothing of it; or a stop
+// request ended it part way.
+enum class OpenOutcome : std::uint8_t { Loaded, Refused, Stopped };
 
 // The whole "&Open" step after the dialog returned `chosenPath`: trims it,
 // resets the data set, refuses a *CHD file, else loads it. Returns when done.
-// Only regular files are read; anything else gets the file failure box. A
-// load stops early, without further boxes, once program.QuitRequested is set
-// (checked after every line).
-OpenOutcome OpenChosenFile(ProgramState& program, LoaderSink& sink, std::string_view chosenPath);
+// Only regular files are read, and only up to the length they had when the
+// load opened them; anything else gets the file failure box. A load ends
+// early, without further boxes, once the sink's stopRequested() says so.
+OpenOutcome OpenChosenFile(StatFileState& file, NumberFormat format, LoaderSink& sink,
+                           std::string_view chosenPath);
 
 // The two steps of OpenChosenFile after the reset: StatFilePath from the
 // trimmed path text and the *CHD refusal, then the load itself.
-OpenOutcome OpenStatFile(ProgramState& program, LoaderSink& sink, std::string_view pathText);
-void LoadStatFile(ProgramState& program, LoaderSink& sink);
+OpenOutcome OpenStatFile(StatFileState& file, NumberFormat format, LoaderSink& sink,
+                         std::string_view pathText);
+void LoadStatFile(StatFileState& file, NumberFormat format, LoaderSink& sink);
+
+// Goes with ProgramState.
+inline OpenOutcome OpenChosenFile(ProgramState& program, LoaderSink& sink,
+                                  std::string_view chosenPath) {
+    return OpenChosenFile(program, NumberFormat{program.decimalMark}, sink, chosenPath);
+}
 
 }  // namespace virelda

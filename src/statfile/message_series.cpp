@@ -13,12 +13,12 @@ void MessageSeries::begin() {
     m_active = true;
 }
 
-bool MessageSeries::admit(std::string_view title) {
+bool MessageSeries::admit(std::string_view title, std::uint64_t count) {
     if (!m_active) return true;
     const auto it = std::find_if(m_hidden.begin(), m_hidden.end(),
                                  [title](const Hidden& h) { return h.title == title; });
     if (it == m_hidden.end()) return true;
-    ++it->count;
+    it->count += count;
     return false;
 }
 

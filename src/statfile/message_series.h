@@ -29,8 +29,9 @@ class MessageSeries {
     bool active() const { return m_active; }
 
     // Whether a box titled `title` is to be shown; one that is not is
-    // counted. Outside a scope every box is shown.
-    bool admit(std::string_view title);
+    // counted, `count` times for a run of like boxes. Outside a scope every
+    // box is shown.
+    bool admit(std::string_view title, std::uint64_t count = 1);
     // The user asked for no further boxes titled `title` in this scope.
     void suppress(std::string_view title);
 

@@ -1,13 +1,14 @@
-// The fast path of number reading, inline because the readers call it for
-// every numeric field of every line. Included by numbers.h only.
+// The one number scanner, inline because the readers call it for every
+// numeric field of every line. Included by numbers.h only.
 //
-// One pass takes a short text apart: blanks, sign, and every digit before and
-// after the decimal mark into one 64-bit mantissa. Up to 19 digits (every
-// field of the file has at most 10 characters) that is exact; anything longer
-// goes to the out-of-line path.
+// One pass takes a text apart: sign, and every digit before and after the
+// decimal mark into one 64-bit mantissa. Up to 19 digits (every field of the
+// file has at most 10 characters) that is exact; anything longer goes to the
+// out-of-line path, which works on the digits the scan found.
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -16,10 +17,21 @@
 namespace virelda {
 namespace detail {
 
-NumResult<double> readRealLong(std::string_view text, char decimalMark);
+// A number text taken apart. The views point into the scanned text.
+struct DecimalScan {
+    std::uint64_t mantissa = 0;  // every digit, mark left out; exact up to 19 digits
+    std::string_view intDigits;
+    std::string_view fracDigits;
+    bool negative = false;
+
+    std::size_t digits() const { return intDigits.size() + fracDigits.size(); }
+    bool exact() const { return digits() <= 19; }
+};
+
+NumResult<double> readRealLong(const DecimalScan& scan);
 // Defined for std::int32_t and std::int16_t in numbers.cpp.
 template <class T>
-NumResult<T> readIntegerLong(std::string_view text, char decimalMark);
+NumResult<T> readIntegerLong(const DecimalScan& scan);
 
 inline constexpr std::uint64_t kPow10[] = {1ULL,
                                            10ULL,
@@ -46,14 +58,6 @@ inline constexpr std::uint64_t kPow10[] = {1ULL,
 inline constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-struct ShortScan {
-    std::uint64_t mantissa = 0;
-    int fracDigits = 0;
-    bool negative = false;
-};
-
-enum class ScanResult : std::uint8_t { Ok, TypeMismatch, TooLong };
 
 // Eight bytes at a time where a field allows it (little-endian words): the
 // blanks that right-justify a field, and runs of eight digits.
@@ -105,31 +109,35 @@ inline const char* digitRun(const char* p, const char* e, std::uint64_t& m) {
     return p;
 }
 
-inline ScanResult scanShort(std::string_view text, char decimalMark, ShortScan& out) {
-    const char* p = text.data();
-    const char* e = p + text.size();
-    p = skipBlanks(p, e);
-    while (e > p && e[-1] == ' ') --e;
+// [sign] digits [mark [digits]] from p on, up to the first byte that does
+// not fit; returns where it stopped. No digit at all is for the caller to see.
+inline const char* scanDecimal(const char* p, const char* e, DecimalMarks marks, DecimalScan& out) {
     if (p < e && (*p == '-' || *p == '+')) {
         out.negative = *p == '-';
         ++p;
     }
-    if (e - p > 20) return ScanResult::TooLong;
-    std::uint64_t m = 0;
-    const char* digitsBegin = p;
+    std::uint64_t m = 0;  // wraps past 19 digits, which then go the long way
+    const char* intBegin = p;
     p = digitRun(p, e, m);
-    int digits = static_cast<int>(p - digitsBegin);
-    if (p < e && *p == decimalMark) {
+    out.intDigits = std::string_view(intBegin, static_cast<std::size_t>(p - intBegin));
+    if (p < e && marks.isMark(*p)) {
         ++p;
         const char* fracBegin = p;
         p = digitRun(p, e, m);
-        out.fracDigits = static_cast<int>(p - fracBegin);
-        digits += out.fracDigits;
+        out.fracDigits = std::string_view(fracBegin, static_cast<std::size_t>(p - fracBegin));
     }
-    if (p != e || digits == 0) return ScanResult::TypeMismatch;
-    if (digits > 19) return ScanResult::TooLong;
     out.mantissa = m;
-    return ScanResult::Ok;
+    return p;
+}
+
+// A whole field: blanks around the number and nothing else. False for a type
+// mismatch.
+inline bool scanField(std::string_view text, DecimalMarks marks, DecimalScan& out) {
+    const char* p = text.data();
+    const char* e = p + text.size();
+    p = skipBlanks(p, e);
+    while (e > p && e[-1] == ' ') --e;
+    return scanDecimal(p, e, marks, out) == e && out.digits() != 0;
 }
 
 template <class T>
@@ -143,12 +151,12 @@ NumResult<T> inRange(bool negative, std::uint64_t magnitude) {
     return {static_cast<T>(magnitude), NumError::None};
 }
 
-// Exact decimal rounding of the short scan, halves to even.
+// Exact decimal rounding of an exact scan, halves to even.
 template <class T>
-NumResult<T> roundShort(const ShortScan& s) {
+NumResult<T> roundShort(const DecimalScan& s) {
     std::uint64_t magnitude = s.mantissa;
-    if (s.fracDigits > 0) {
-        const std::uint64_t scale = kPow10[s.fracDigits];
+    if (!s.fracDigits.empty()) {
+        const std::uint64_t scale = kPow10[s.fracDigits.size()];
         const std::uint64_t rest = magnitude % scale;
         magnitude /= scale;
         const std::uint64_t half = scale / 2;
@@ -157,37 +165,52 @@ NumResult<T> roundShort(const ShortScan& s) {
     return inRange<T>(s.negative, magnitude);
 }
 
+// A real of a scan with at least one digit.
+inline NumResult<double> realOf(const DecimalScan& s) {
+    if (s.exact() && s.mantissa <= (std::uint64_t{1} << 53)) {
+        // Mantissa and power of ten are both exact doubles, so the one
+        // correctly rounded division gives the correctly rounded value.
+        double value = static_cast<double>(s.mantissa) / kExactPowersOfTen[s.fracDigits.size()];
+        if (s.negative) value = -value;
+        return {value + 0.0, NumError::None};  // + 0.0 turns -0 into 0
+    }
+    return readRealLong(s);
+}
+
 template <class T>
-inline NumResult<T> readInteger(std::string_view text, char decimalMark) {
-    ShortScan s;
-    const ScanResult scan = scanShort(text, decimalMark, s);
-    if (scan == ScanResult::Ok) return roundShort<T>(s);
-    if (scan == ScanResult::TypeMismatch) return {T{}, NumError::TypeMismatch};
-    return readIntegerLong<T>(text, decimalMark);
+inline NumResult<T> readInteger(std::string_view text, DecimalMarks marks) {
+    DecimalScan s;
+    if (!scanField(text, marks, s)) return {T{}, NumError::TypeMismatch};
+    if (s.exact()) return roundShort<T>(s);
+    return readIntegerLong<T>(s);
 }
 
 }  // namespace detail
 
+inline NumResult<double> readReal(std::string_view text, DecimalMarks marks) {
+    detail::DecimalScan s;
+    if (!detail::scanField(text, marks, s)) return {0.0, NumError::TypeMismatch};
+    return detail::realOf(s);
+}
+
+inline NumResult<std::int32_t> readInt32(std::string_view text, DecimalMarks marks) {
+    return detail::readInteger<std::int32_t>(text, marks);
+}
+
+inline NumResult<std::int16_t> readInt16(std::string_view text, DecimalMarks marks) {
+    return detail::readInteger<std::int16_t>(text, marks);
+}
+
 inline NumResult<double> readReal(std::string_view text, char decimalMark) {
-    detail::ShortScan s;
-    const detail::ScanResult scan = detail::scanShort(text, decimalMark, s);
-    if (scan == detail::ScanResult::TypeMismatch) return {0.0, NumError::TypeMismatch};
-    if (scan == detail::ScanResult::Ok && s.mantissa <= (std::uint64_t{1} << 53)) {
-        // Mantissa and power of ten are both exact doubles, so the one
-        // correctly rounded division gives the correctly rounded value.
-        double value = static_cast<double>(s.mantissa) / detail::kExactPowersOfTen[s.fracDigits];
-        if (s.negative) value = -value;
-        return {value + 0.0, NumError::None};  // + 0.0 turns -0 into 0
-    }
-    return detail::readRealLong(text, decimalMark);
+    return readReal(text, DecimalMarks::only(decimalMark));
 }
 
 inline NumResult<std::int32_t> readInt32(std::string_view text, char decimalMark) {
-    return detail::readInteger<std::int32_t>(text, decimalMark);
+    return readInt32(text, DecimalMarks::only(decimalMark));
 }
 
 inline NumResult<std::int16_t> readInt16(std::string_view text, char decimalMark) {
-    return detail::readInteger<std::int16_t>(text, decimalMark);
+    return readInt16(text, DecimalMarks::only(decimalMark));
 }
 
 }  // namespace virelda

@@ -4,48 +4,24 @@
 #include <cmath>
 #include <system_error>
 
-#include "statfile/blanks.h"
-
 namespace virelda {
 
-namespace {
-
-// A number text taken apart without converting it: sign, the digits before and
-// after the decimal mark. Blanks around it are already removed.
-struct DecimalText {
-    bool negative = false;
-    std::string_view intDigits;
-    std::string_view fracDigits;
-};
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
+std::string_view describe(NumError error) {
+    switch (error) {
+        case NumError::TypeMismatch:
+            return "Type mismatch";
+        case NumError::Overflow:
+            return "Overflow";
+        case NumError::None:
+            break;
+    }
+    return {};
 }
 
-// [blanks] [sign] digits [mark [digits]] [blanks], or [sign] mark digits.
-// At least one digit; nothing else anywhere.
-bool splitDecimal(std::string_view text, char decimalMark, DecimalText& out) {
-    text = trimBlanks(text);
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    if (i < n && (text[i] == '+' || text[i] == '-')) {
-        out.negative = text[i] == '-';
-        ++i;
-    }
-    const std::size_t intBegin = i;
-    while (i < n && isDigit(text[i])) ++i;
-    out.intDigits = text.substr(intBegin, i - intBegin);
-    if (i < n && text[i] == decimalMark) {
-        ++i;
-        const std::size_t fracBegin = i;
-        while (i < n && isDigit(text[i])) ++i;
-        out.fracDigits = text.substr(fracBegin, i - fracBegin);
-    }
-    return i == n && (!out.intDigits.empty() || !out.fracDigits.empty());
-}
+namespace detail {
 
 // Any text the fast path cannot take exactly: hand the digits to from_chars.
-NumResult<double> readRealSlow(const DecimalText& d) {
+NumResult<double> readRealLong(const DecimalScan& d) {
     std::string buffer;
     buffer.reserve(d.intDigits.size() + d.fracDigits.size() + 3);
     if (d.negative) buffer += '-';
@@ -70,33 +46,9 @@ NumResult<double> readRealSlow(const DecimalText& d) {
     return {value + 0.0, NumError::None};
 }
 
-}  // namespace
-
-std::string_view describe(NumError error) {
-    switch (error) {
-        case NumError::TypeMismatch:
-            return "Type mismatch";
-        case NumError::Overflow:
-            return "Overflow";
-        case NumError::None:
-            break;
-    }
-    return {};
-}
-
-namespace detail {
-
-NumResult<double> readRealLong(std::string_view text, char decimalMark) {
-    DecimalText d;
-    if (!splitDecimal(text, decimalMark, d)) return {0.0, NumError::TypeMismatch};
-    return readRealSlow(d);
-}
-
 // Exact decimal rounding, halves to even, with no detour through a double.
 template <class T>
-NumResult<T> readIntegerLong(std::string_view text, char decimalMark) {
-    DecimalText d;
-    if (!splitDecimal(text, decimalMark, d)) return {T{}, NumError::TypeMismatch};
+NumResult<T> readIntegerLong(const DecimalScan& d) {
     std::uint64_t magnitude = 0;
     for (char c : d.intDigits) {
         magnitude = magnitude * 10 + static_cast<unsigned>(c - '0');
@@ -116,8 +68,8 @@ NumResult<T> readIntegerLong(std::string_view text, char decimalMark) {
     return inRange<T>(d.negative, magnitude);
 }
 
-template NumResult<std::int32_t> readIntegerLong<std::int32_t>(std::string_view, char);
-template NumResult<std::int16_t> readIntegerLong<std::int16_t>(std::string_view, char);
+template NumResult<std::int32_t> readIntegerLong<std::int32_t>(const DecimalScan&);
+template NumResult<std::int16_t> readIntegerLong<std::int16_t>(const DecimalScan&);
 
 }  // namespace detail
 

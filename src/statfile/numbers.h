@@ -3,7 +3,7 @@
 // Reading: blanks around the text are ignored; an optional sign, digits, an
 // optional decimal mark and fraction. Integer targets round half to even.
 // Empty, all-blank or non-numeric text fails with "Type mismatch", a value
-// outside the target's range with "Overflow".
+// outside the target's range with "Overflow". Digits are never grouped.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +24,36 @@ struct NumResult {
     bool ok() const { return error == NumError::None; }
 };
 
-// Defined inline in number_scan.h (included below).
+// The marks a number text may have between its whole part and its fraction.
+struct DecimalMarks {
+    char mark = '.';
+    char alternative = '.';
+
+    constexpr bool isMark(char c) const { return c == mark || c == alternative; }
+    // Texts this program wrote itself (grid cells): the locale's mark alone.
+    static constexpr DecimalMarks only(char localeMark) { return {localeMark, localeMark}; }
+    // Numbers of a statistics file: the collection job writes a point whatever
+    // the desktop's locale, and a number written with the locale's mark is
+    // taken as well.
+    static constexpr DecimalMarks ofFile(char localeMark) { return {'.', localeMark}; }
+};
+
+// How this run shows and reads numbers: the desktop locale's decimal mark,
+// taken once at start-up and handed to whatever writes or reads number text.
+struct NumberFormat {
+    char decimalMark = '.';
+
+    // Numbers of a statistics file: a point always, the locale's mark too.
+    constexpr DecimalMarks fileMarks() const { return DecimalMarks::ofFile(decimalMark); }
+    // Texts this program wrote itself (grid cells): the locale's mark alone.
+    constexpr DecimalMarks cellMarks() const { return DecimalMarks::only(decimalMark); }
+};
+
+// Defined inline in number_scan.h (included below). The char forms take the
+// one mark given, as DecimalMarks::only does.
+inline NumResult<double> readReal(std::string_view text, DecimalMarks marks);
+inline NumResult<std::int32_t> readInt32(std::string_view text, DecimalMarks marks);
+inline NumResult<std::int16_t> readInt16(std::string_view text, DecimalMarks marks);
 inline NumResult<double> readReal(std::string_view text, char decimalMark);
 inline NumResult<std::int32_t> readInt32(std::string_view text, char decimalMark);
 inline NumResult<std::int16_t> readInt16(std::string_view text, char decimalMark);

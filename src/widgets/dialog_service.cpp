@@ -156,6 +156,25 @@ QMessageBox::StandardButton BoxSeries::message(QWidget* parent, QMessageBox::Ico
     return answer;
 }
 
+void DialogService::messageRepeated(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                                    const QString& text, std::int64_t count) {
+    for (std::int64_t i = 0; i < count; ++i) message(parent, icon, title, text);
+}
+
+void BoxSeries::messageRepeated(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                                const QString& text, std::int64_t count) {
+    if (!m_series.active()) return m_dialogs.messageRepeated(parent, icon, title, text, count);
+    const std::string key = title.toStdString();
+    for (std::int64_t left = count; left > 0; --left) {
+        if (!m_series.admit(key, static_cast<std::uint64_t>(left))) return;
+        bool ticked = false;
+        m_dialogs.messageWithCheckBox(parent, icon, title, text,
+                                      fromStd(virelda::SeriesCheckBoxText), ticked, QMessageBox::Ok,
+                                      QMessageBox::NoButton);
+        if (ticked) m_series.suppress(key);
+    }
+}
+
 // A box that already has a check box of its own is not part of a series.
 QMessageBox::StandardButton BoxSeries::messageWithCheckBox(
     QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 
 #include "statfile/message_series.h"
 
@@ -28,6 +29,9 @@ class DialogService {
         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
     // The same box with a check box `checkText` below the text; `checked`
     // says whether it was ticked when the box closed.
+    // `count` like OK boxes in a row.
+    virtual void messageRepeated(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                                 const QString& text, std::int64_t count);
     virtual QMessageBox::StandardButton messageWithCheckBox(
         QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
         const QString& checkText, bool& checked,
@@ -55,6 +59,10 @@ class BoxSeries final : public DialogService {
     void begin() { m_series.begin(); }
     // Shows the counts of what was left out, each in an information box.
     void end(QWidget* parent);
+    // `count` like boxes in a row, shown one by one until the user asks for
+    // no more; the rest are counted at once, however many.
+    void messageRepeated(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                         const QString& text, std::int64_t count) override;
     // Ends without a word: the program is quitting.
     void drop() { m_series.end(); }
 

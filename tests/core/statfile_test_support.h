@@ -87,6 +87,7 @@ class RecordingSink final : public virelda::LoaderSink {
         ++pending;
         if (onPending) onPending();
     }
+    bool stopRequested() const override { return stop; }
 
     std::vector<std::string> boxLog() const {
         std::vector<std::string> out;
@@ -101,6 +102,7 @@ class RecordingSink final : public virelda::LoaderSink {
     std::vector<int> progress;
     int pending = 0;
     std::function<void()> onPending;
+    bool stop = false;
 };
 
 // A fresh folder under the system's temporary folder, removed afterwards.

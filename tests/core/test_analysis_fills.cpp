@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "analysis/analysis.h"
 #include "test_analysis_fixtures.h"
@@ -265,6 +268,98 @@ TEST(FillPoolSimGrid, SimulationCountsAndNoPoolRecords) {
     EXPECT_EQ(gridRows(grid)[9],
               (std::vector<std::string>{"Simulation 09", "", "", "", "", "", "", "", ""}));
     EXPECT_EQ(gridRows(grid)[10][0], "Simulation 10");
+}
+
+// 400 pool-level records and 32767 simulations: what a 397 KB file can ask for.
+StatisticsDataSet poolRecords(int records, int simulations) {
+    StatisticsDataSet data;
+    data.bppInfo.NoOfSimulations = static_cast<std::int16_t>(simulations);
+    data.BpsList.push_back(poolRecord("G", "DB1"));
+    for (int k = 1; k < records; ++k) data.BpsList.push_back(poolRecord("L", "DB2"));
+    return data;
+}
+
+std::vector<std::string> rowAt(const TextGrid& grid, int row) {
+    std::vector<std::string> texts;
+    for (int c = 0; c < grid.colCount(); ++c) texts.emplace_back(grid.text(row, c));
+    return texts;
+}
+
+TEST(FillPoolSimGrid, LabelOnlyRowsOfEveryRecordCostTheirCellsOnce) {
+    const StatisticsDataSet data = poolRecords(400, 32767);
+    TextGrid grid(9);
+    FillPoolSimGrid(grid, data, headers(), '.');
+
+    constexpr int perRecord = 32768;
+    ASSERT_EQ(grid.rowCount() - 1, 400 * perRecord);
+    EXPECT_LT(grid.storageBytes(), std::size_t{64} << 20);
+    EXPECT_EQ(grid.rowsNotShown, 0);
+    EXPECT_EQ(grid.currentRow, 400 * perRecord);
+    for (const int k : {0, 1, 399}) {
+        const int member = 1 + k * perRecord;
+        EXPECT_EQ(grid.text(member, 0), k == 0 ? "DB1" : "DB2 ") << k;
+        EXPECT_EQ(grid.backColour(member, 8), k == 0 ? Blue : Cyan) << k;
+        EXPECT_EQ(rowAt(grid, member + 2),
+                  (std::vector<std::string>{"Simulation 02", "20", "21", "22", "23", "2.25", "2.5",
+                                            "2", "80.5"}))
+            << k;
+        for (const auto& [offset, label] : std::vector<std::pair<int, std::string>>{
+                 {9, "Simulation 09"}, {100, "Simulation 100"}, {32767, "Simulation 32767"}}) {
+            const int row = member + offset;
+            EXPECT_EQ(grid.text(row, 0), label) << k;
+            for (int c = 1; c < 9; ++c) EXPECT_EQ(grid.text(row, c), "") << k << " " << c;
+            EXPECT_FALSE(grid.backColour(row, 0)) << k;
+        }
+    }
+}
+
+TEST(FillPoolSimGrid, RowsPastTheLimitAreLeftOutAndCounted) {
+    struct Case {
+        const char* name;
+        int records;
+        int simulations;
+        int limit;
+        std::string lastRow;  // column 0 of the last row held
+    };
+    const Case cases[] = {
+        {"cut in a member row", 3, 20, 43, "DB2 "},
+        {"cut in the values", 3, 20, 45, "Simulation 02"},
+        {"cut in the first labels", 3, 20, 12, "Simulation 11"},
+        {"cut in repeated labels", 3, 20, 40, "Simulation 18"},
+        {"exactly at the limit", 3, 20, 63, "Simulation 20"},
+        {"under the limit", 3, 20, 64, "Simulation 20"},
+        {"no labels", 4, 5, 10, "Simulation 03"},
+    };
+    for (const Case& c : cases) {
+        const StatisticsDataSet data = poolRecords(c.records, c.simulations);
+        TextGrid grid(9);
+        FillPoolSimGrid(grid, data, headers(), '.', c.limit);
+        const int wanted = c.records * (1 + c.simulations);
+        const int held = std::min(wanted, c.limit);
+        ASSERT_EQ(grid.rowCount() - 1, held) << c.name;
+        EXPECT_EQ(grid.rowsNotShown, wanted - held) << c.name;
+        EXPECT_EQ(grid.currentRow, held) << c.name;
+        EXPECT_EQ(grid.text(held, 0), c.lastRow) << c.name;
+
+        // The rows held are the first rows of the whole grid.
+        TextGrid whole(9);
+        FillPoolSimGrid(whole, data, headers(), '.');
+        Rows first = gridRows(whole);
+        first.resize(static_cast<std::size_t>(held));
+        EXPECT_EQ(gridRows(grid), first) << c.name;
+    }
+
+    const StatisticsDataSet data = poolRecords(600, 32000);
+    TextGrid grid(9);
+    FillPoolSimGrid(grid, data, headers(), '.');
+    ASSERT_EQ(grid.rowCount() - 1, MaxGridRows);
+    EXPECT_EQ(grid.rowsNotShown, 600 * 32001 - MaxGridRows);
+    EXPECT_EQ(grid.text(MaxGridRows, 0), "Simulation 8691");
+    EXPECT_LT(grid.storageBytes(), std::size_t{64} << 20);
+    EXPECT_EQ(RowsNotShownText(grid.rowsNotShown),
+              "2423384 rows are not shown: a grid shows at most 16777216 rows.");
+    FillPoolSimGrid(grid, poolRecords(2, 3), headers(), '.');
+    EXPECT_EQ(grid.rowsNotShown, 0) << "a new fill starts the count afresh";
 }
 
 TEST(FillObjectGrid, WhichRecordsEachGridLists) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "analysis/text_grid.h"
 #include "test_analysis_fixtures.h"
@@ -84,6 +86,82 @@ TEST(TextGrid, PermuteRefusesAnythingButAPermutationOfAllDataRows) {
         grid.permuteDataRows(bad);
         EXPECT_EQ(gridRows(grid), rows) << "order of size " << bad.size();
     }
+}
+
+// Rows a, b (b blue), then copies of both twice: a grid of six data rows.
+TextGrid gridWithCopies() {
+    TextGrid grid = gridOf(2, {{"a", "1"}, {"b", "22"}});
+    grid.setText(0, 0, "H");
+    grid.setRowBackColour(2, Blue);
+    EXPECT_TRUE(grid.appendCopiesOf(1, 2));
+    EXPECT_TRUE(grid.appendCopiesOf(1, 2));
+    return grid;
+}
+
+TEST(TextGrid, CopiedRowsShowTheirOriginalsAndChangeAlone) {
+    TextGrid grid = gridWithCopies();
+    EXPECT_EQ(gridRows(grid),
+              (Rows{{"a", "1"}, {"b", "22"}, {"a", "1"}, {"b", "22"}, {"a", "1"}, {"b", "22"}}));
+    EXPECT_EQ(grid.backColour(6, 1), Blue);
+    EXPECT_FALSE(grid.backColour(5, 0));
+
+    // A change to a copy, to an original, a shorter text written in place,
+    // a colour and a text taken from a shared cell: each reaches its row only.
+    grid.setText(4, 1, "2");
+    grid.setText(1, 0, "first");
+    grid.setBackColour(5, 1, Cyan);
+    grid.setRowBackColour(3, PaleGreen);
+    grid.setText(3, 1, grid.text(6, 1));
+    grid.appendRow("z");
+    EXPECT_EQ(gridRows(grid), (Rows{{"first", "1"},
+                                    {"b", "22"},
+                                    {"a", "22"},
+                                    {"b", "2"},
+                                    {"a", "1"},
+                                    {"b", "22"},
+                                    {"z", ""}}));
+    EXPECT_EQ(grid.backColour(3, 0), PaleGreen);
+    EXPECT_EQ(grid.backColour(5, 1), Cyan);
+    EXPECT_FALSE(grid.backColour(5, 0));
+    EXPECT_FALSE(grid.backColour(1, 0));
+    EXPECT_EQ(grid.backColour(2, 0), Blue);
+    EXPECT_EQ(grid.backColour(4, 0), Blue);
+
+    // Copies of copies, and ranges that are not data rows.
+    EXPECT_TRUE(grid.appendCopiesOf(4, 3));
+    EXPECT_EQ(gridRows(grid, 8), (Rows{{"b", "2"}, {"a", "1"}, {"b", "22"}}));
+    for (const auto& [from, count] : std::vector<std::pair<int, int>>{
+             {0, 1}, {1, 0}, {1, -1}, {10, 2}, {11, 1}, {9, 3}, {1, 1 << 30}}) {
+        EXPECT_FALSE(grid.appendCopiesOf(from, count)) << from << " " << count;
+    }
+    EXPECT_EQ(grid.rowCount(), 11);
+
+    grid.resetToOneEmptyRow();
+    EXPECT_EQ(gridRows(grid, 0), (Rows{{"H", ""}, {"", ""}}));
+    EXPECT_EQ(grid.appendRow("next"), 2);
+    EXPECT_EQ(gridRows(grid), (Rows{{"", ""}, {"next", ""}}));
+}
+
+TEST(TextGrid, CopiedRowsSortAndExportAsPlainRows) {
+    TextGrid plain =
+        gridOf(2, {{"a", "1"}, {"b", "22"}, {"a", "1"}, {"b", "22"}, {"a", "1"}, {"b", "22"}});
+    plain.setText(0, 0, "H");
+    for (const int row : {2, 4, 6}) plain.setRowBackColour(row, Blue);
+    TextGrid copies = gridWithCopies();
+    EXPECT_EQ(testing::exportText(copies), testing::exportText(plain));
+    EXPECT_EQ(GridExportSize(copies), GridExportSize(plain));
+
+    for (const bool ascending : {false, true}) {
+        SortDataRows(plain, 1, ascending, '.');
+        SortDataRows(copies, 1, ascending, '.');
+        EXPECT_EQ(gridRows(copies), gridRows(plain));
+        for (int r = 1; r < plain.rowCount(); ++r)
+            EXPECT_EQ(copies.backColour(r, 0), plain.backColour(r, 0)) << r;
+    }
+    // Still shared after the move: a change reaches one row only.
+    copies.setText(1, 1, "x");
+    EXPECT_EQ(testing::column(copies, 1),
+              (std::vector<std::string>{"x", "1", "1", "22", "22", "22"}));
 }
 
 TEST(TextGrid, ManyRewritesKeepTheTextsAndTheArenaBounded) {

@@ -64,16 +64,16 @@ void expectLikeTheModel(const Case& c) {
     const fs::path path =
         fs::temp_directory_path() / ("virelda-seam-" + std::to_string(getpid()) + ".gbp");
     std::ofstream(path, std::ios::binary) << c.bytes;
-    virelda::ProgramState program;
+    virelda::StatFileState file;
     CountingSink sink;
-    virelda::OpenChosenFile(program, sink, path.string());
+    virelda::OpenChosenFile(file, virelda::NumberFormat{}, sink, path.string());
     fs::remove(path);
 
     const framing_model::Expected want = framing_model::expect(c.bytes);
-    EXPECT_EQ(program.loader.LineCounter, want.lines);
-    EXPECT_EQ(program.data.BpoCount(), want.bpo);
-    for (int k = 1; k <= program.data.BpoCount(); ++k) {
-        const auto& r = program.data.BpoList[static_cast<std::size_t>(k - 1)];
+    EXPECT_EQ(file.loader.LineCounter, want.lines);
+    EXPECT_EQ(file.data.BpoCount(), want.bpo);
+    for (int k = 1; k <= file.data.BpoCount(); ++k) {
+        const auto& r = file.data.BpoList[static_cast<std::size_t>(k - 1)];
         ASSERT_EQ(r.ObjectName.trimmed(), "SEAM" + std::to_string(k)) << "record " << k;
     }
     EXPECT_LE(sink.maxPercent, 100);

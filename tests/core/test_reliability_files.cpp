@@ -16,10 +16,13 @@
 #include <functional>
 #include <future>
 #include <iterator>
+#include <new>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "statfile/line_source.h"
 #include "statfile/loader.h"
 
 namespace {
@@ -47,6 +50,9 @@ class RecordingSink final : public virelda::LoaderSink {
         ++pendingCalls;
         if (onPending) onPending(pendingCalls);
     }
+    // Set by the test, from the loading thread or, to rescue a load that
+    // does not return, from another one.
+    bool stopRequested() const override { return stop; }
 
     std::vector<Box> boxes;
     std::vector<bool> visibility;
@@ -54,6 +60,7 @@ class RecordingSink final : public virelda::LoaderSink {
     int maxPercent = -1;
     int pendingCalls = 0;
     std::function<void(int call)> onPending;
+    std::atomic<bool> stop{false};
 };
 
 // A folder of its own under the system's temporary folder, removed afterwards.
@@ -98,7 +105,7 @@ bool finishesInTime(const std::function<void()>& load, const std::function<void(
 }
 
 struct LoadResult {
-    virelda::ProgramState program;
+    virelda::StatFileState file;
     RecordingSink sink;
 };
 
@@ -110,7 +117,8 @@ void titlesAndIcons(const std::vector<Box>& boxes, std::vector<std::string>& out
 // path that is refused.
 std::vector<std::string> missingFileBoxes(const ScratchDir& dir) {
     LoadResult r;
-    virelda::OpenChosenFile(r.program, r.sink, (dir / "does-not-exist.gbp").string());
+    virelda::OpenChosenFile(r.file, virelda::NumberFormat{}, r.sink,
+                            (dir / "does-not-exist.gbp").string());
     std::vector<std::string> out;
     titlesAndIcons(r.sink.boxes, out);
     return out;
@@ -124,7 +132,7 @@ void expectRefused(const LoadResult& r, const std::vector<std::string>& referenc
     EXPECT_EQ(r.sink.boxes.front().title, "Read GBP File");
     EXPECT_FALSE(r.sink.boxes.front().text.empty());
     EXPECT_EQ(r.sink.boxes.back().text, "Incorrect File Format, Use A Flat File");
-    EXPECT_EQ(r.program.data.BpsCount() + r.program.data.BpoCount() + r.program.data.BpcCount(), 0);
+    EXPECT_EQ(r.file.data.BpsCount() + r.file.data.BpoCount() + r.file.data.BpcCount(), 0);
     // The bar is shown only while record lines are read.
     for (bool visible : r.sink.visibility) EXPECT_FALSE(visible);
 }
@@ -133,7 +141,7 @@ TEST(ReliabilityOnlyRegularFiles, DirectoryGetsTheFileFailureBox) {
     ScratchDir dir;
     const auto reference = missingFileBoxes(dir);
     LoadResult r;
-    virelda::OpenChosenFile(r.program, r.sink, dir.path().string());
+    virelda::OpenChosenFile(r.file, virelda::NumberFormat{}, r.sink, dir.path().string());
     expectRefused(r, reference);
     EXPECT_EQ(r.sink.boxes.front().text, std::strerror(EISDIR));
 }
@@ -145,8 +153,9 @@ TEST(ReliabilityOnlyRegularFiles, EndlessDeviceIsRefusedWithoutReading) {
     for (const char* device : {"/dev/zero", "/dev/urandom"}) {
         SCOPED_TRACE(device);
         LoadResult r;
-        ASSERT_TRUE(
-            finishesInTime([&] { virelda::OpenChosenFile(r.program, r.sink, device); }, [] {}));
+        ASSERT_TRUE(finishesInTime(
+            [&] { virelda::OpenChosenFile(r.file, virelda::NumberFormat{}, r.sink, device); },
+            [] {}));
         expectRefused(r, reference);
     }
     // Reading an endless device would take memory without bound.
@@ -159,13 +168,14 @@ TEST(ReliabilityOnlyRegularFiles, FifoWithoutWriterDoesNotBlock) {
     const std::string fifo = (dir / "pipe.gbp").string();
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
     LoadResult r;
-    const bool inTime = finishesInTime([&] { virelda::OpenChosenFile(r.program, r.sink, fifo); },
-                                       [&] {
-                                           // A writer that opens and leaves releases an open
-                                           // that blocks for one.
-                                           const int fd = open(fifo.c_str(), O_RDWR);
-                                           if (fd >= 0) close(fd);
-                                       });
+    const bool inTime = finishesInTime(
+        [&] { virelda::OpenChosenFile(r.file, virelda::NumberFormat{}, r.sink, fifo); },
+        [&] {
+            // A writer that opens and leaves releases an open
+            // that blocks for one.
+            const int fd = open(fifo.c_str(), O_RDWR);
+            if (fd >= 0) close(fd);
+        });
     ASSERT_TRUE(inTime) << "opening a FIFO without a writer blocked the load";
     expectRefused(r, reference);
 }
@@ -196,8 +206,9 @@ TEST(ReliabilityOnlyRegularFiles, FifoWithEndlessWriterIsRefused) {
 
     const long rssBefore = peakRssKb();
     LoadResult r;
-    const bool inTime =
-        finishesInTime([&] { virelda::OpenChosenFile(r.program, r.sink, fifo); }, stopWriter);
+    const bool inTime = finishesInTime(
+        [&] { virelda::OpenChosenFile(r.file, virelda::NumberFormat{}, r.sink, fifo); },
+        stopWriter);
     stopWriter();
     ASSERT_TRUE(inTime) << "the load kept reading an endless pipe";
     expectRefused(r, reference);
@@ -252,20 +263,20 @@ TEST(ReliabilityChangingFile, ShrinkingFileEndsTheLoadWithTheFailureBox) {
                 ASSERT_EQ(truncate(path.c_str(), c.keepBytes), 0);
             }
         };
-        virelda::OpenChosenFile(r.program, r.sink, path);
+        virelda::OpenChosenFile(r.file, virelda::NumberFormat{}, r.sink, path);
 
         ASSERT_EQ(r.sink.boxes.size(), 1u);
         EXPECT_EQ(r.sink.boxes[0].title, "Read GBP File");
         EXPECT_EQ(r.sink.boxes[0].icon, BoxIcon::Information);
         EXPECT_FALSE(r.sink.boxes[0].text.empty());
         // What was read before the cut stays, in order and undamaged.
-        EXPECT_GT(r.program.data.BpoCount(), 49);
-        EXPECT_LT(r.program.data.BpoCount(), Lines);
-        BpoFile::expectPrefix(r.program.data);
+        EXPECT_GT(r.file.data.BpoCount(), 49);
+        EXPECT_LT(r.file.data.BpoCount(), Lines);
+        BpoFile::expectPrefix(r.file.data);
         if (c.keepBytes > 0) {
             const auto whole = (c.keepBytes - std::int64_t(BpoFile::Env.size())) /
                                std::int64_t(BpoFile::LineBytes);
-            EXPECT_EQ(r.program.data.BpoCount(), whole) << "every complete line, no more";
+            EXPECT_EQ(r.file.data.BpoCount(), whole) << "every complete line, no more";
         }
         // The load ended normally: bar hidden, at 100.
         ASSERT_FALSE(r.sink.visibility.empty());
@@ -276,9 +287,8 @@ TEST(ReliabilityChangingFile, ShrinkingFileEndsTheLoadWithTheFailureBox) {
         // Nothing of the cut load lingers: the next load reads the cut file as
         // it now is, its unended last piece as the last line.
         LoadResult again;
-        virelda::OpenChosenFile(again.program, again.sink, path);
-        EXPECT_EQ(again.program.data.BpoCount(),
-                  c.keepBytes > 0 ? r.program.data.BpoCount() + 1 : 0);
+        virelda::OpenChosenFile(again.file, virelda::NumberFormat{}, again.sink, path);
+        EXPECT_EQ(again.file.data.BpoCount(), c.keepBytes > 0 ? r.file.data.BpoCount() + 1 : 0);
     }
 }
 
@@ -302,24 +312,24 @@ TEST(ReliabilityChangingFile, FileRemovedOrReplacedWhileReadEndsTheLoadWithTheFa
                 ASSERT_EQ(unlink(path.c_str()), 0);
             }
         };
-        virelda::OpenChosenFile(r.program, r.sink, path);
+        virelda::OpenChosenFile(r.file, virelda::NumberFormat{}, r.sink, path);
         ASSERT_EQ(r.sink.boxes.size(), 1u);
         EXPECT_EQ(r.sink.boxes[0].title, "Read GBP File");
         EXPECT_EQ(r.sink.boxes[0].icon, BoxIcon::Information);
         EXPECT_EQ(r.sink.boxes[0].text, "No such file or directory");
-        EXPECT_GT(r.program.data.BpoCount(), 49);
-        EXPECT_LT(r.program.data.BpoCount(), Lines);
-        BpoFile::expectPrefix(r.program.data);
+        EXPECT_GT(r.file.data.BpoCount(), 49);
+        EXPECT_LT(r.file.data.BpoCount(), Lines);
+        BpoFile::expectPrefix(r.file.data);
         ASSERT_FALSE(r.sink.visibility.empty());
         EXPECT_FALSE(r.sink.visibility.back());
         EXPECT_EQ(r.sink.lastPercent, 100);
     }
 }
 
-// A collector still writing: lines added while the load runs are read too,
-// and the percentage, taken against the length at the start, stays <= 100.
-TEST(ReliabilityChangingFile, GrowingFileReadsOnAndKeepsTheBarInRange) {
-    constexpr int Lines = 6000;
+// A collector still writing: the load reads the file as it was when it was
+// opened, however much is appended meanwhile, and the bar ends at 100.
+TEST(ReliabilityChangingFile, GrowingFileIsReadAsItWasAtTheOpen) {
+    constexpr int Lines = 6000;  // about 1.8 MB: the append comes after the first block
     constexpr int Added = 3000;
     ScratchDir dir;
     const std::string path = (dir / "grows.gbp").string();
@@ -336,12 +346,188 @@ TEST(ReliabilityChangingFile, GrowingFileReadsOnAndKeepsTheBarInRange) {
     r.sink.onPending = [&](int call) {
         if (call == 50) std::ofstream(path, std::ios::binary | std::ios::app) << tail;
     };
-    virelda::OpenChosenFile(r.program, r.sink, path);
+    virelda::OpenChosenFile(r.file, virelda::NumberFormat{}, r.sink, path);
     EXPECT_TRUE(r.sink.boxes.empty());
-    EXPECT_EQ(r.program.data.BpoCount(), Lines + Added);
-    BpoFile::expectPrefix(r.program.data);
+    EXPECT_EQ(r.file.data.BpoCount(), Lines);
+    EXPECT_EQ(r.file.loader.LineCounter, Lines + 1);
+    BpoFile::expectPrefix(r.file.data);
     EXPECT_LE(r.sink.maxPercent, 100);
     EXPECT_EQ(r.sink.lastPercent, 100);
+
+    // The lines were there all along: the next load takes them.
+    LoadResult again;
+    virelda::OpenChosenFile(again.file, virelda::NumberFormat{}, again.sink, path);
+    EXPECT_EQ(again.file.data.BpoCount(), Lines + Added);
+}
+
+// A writer that never stops no longer keeps the load going.
+TEST(ReliabilityChangingFile, EndlessWriterCannotKeepTheLoadGoing) {
+    constexpr int Lines = 4000;
+    ScratchDir dir;
+    const std::string path = (dir / "endless.gbp").string();
+    BpoFile::write(path, Lines);
+    std::string more;
+    for (int k = 0; k < 200; ++k) more += "*BPO" + std::string(16, 'H') + "IMORE\r\n";
+    LoadResult r;
+    r.sink.onPending = [&](int call) {
+        if (call > 10) std::ofstream(path, std::ios::binary | std::ios::app) << more;
+    };
+    ASSERT_TRUE(finishesInTime(
+        [&] { virelda::OpenChosenFile(r.file, virelda::NumberFormat{}, r.sink, path); },
+        [&] { r.sink.stop = true; }));
+    EXPECT_EQ(r.file.data.BpoCount(), Lines);
+    EXPECT_TRUE(r.sink.boxes.empty());
+}
+
+// Memory that runs out for a record: its one box, and the load ends there as
+// after a read failure, the records read before kept.
+TEST(ReliabilityOutOfMemory, OneBoxAndTheLoadEndsWithWhatWasRead) {
+    struct Case {
+        const char* name;
+        std::string line;  // a record line of the kind
+        std::string title;
+        std::int32_t (virelda::StatisticsDataSet::*count)() const;
+    };
+    std::string bps = "*BPS";
+    bps.resize(986, ' ');
+    const Case cases[] = {
+        {"*BPO", "*BPO" + std::string(16, 'H') + "IOBJ", "Read GBP BPO Information",
+         &virelda::StatisticsDataSet::BpoCount},
+        // Blank numbers: a box per field, and none of them ends the load.
+        {"*BPS", bps, "Read GBP BPS Information", &virelda::StatisticsDataSet::BpsCount},
+    };
+    constexpr int Lines = 300;
+    constexpr int Kept = 120;
+    struct HookGuard {
+        ~HookGuard() { virelda::RecordAppendHookForTesting = nullptr; }
+    } guard;
+    virelda::RecordAppendHookForTesting = [](std::size_t listSize) {
+        if (listSize >= Kept) throw std::bad_alloc();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        const std::string path = (dir / "big.gbp").string();
+        std::string bytes = "ENV\r\n";
+        for (int k = 0; k < Lines; ++k) bytes += c.line + "\r\n";
+        std::ofstream(path, std::ios::binary) << bytes;
+
+        LoadResult r;
+        virelda::OpenChosenFile(r.file, virelda::NumberFormat{}, r.sink, path);
+        std::vector<Box> memoryBoxes;
+        for (const Box& b : r.sink.boxes) {
+            if (b.text.find(std::strerror(ENOMEM)) != std::string::npos) memoryBoxes.push_back(b);
+        }
+        ASSERT_EQ(memoryBoxes.size(), 1u);
+        EXPECT_EQ(memoryBoxes[0].title, c.title);
+        EXPECT_EQ(memoryBoxes[0].text,
+                  virelda::ReaderErrorText(std::strerror(ENOMEM), 0, Kept + 2, 0));
+        EXPECT_EQ(r.sink.boxes.back().text, memoryBoxes[0].text) << "a box after it";
+        EXPECT_EQ((r.file.data.*c.count)(), Kept);
+        EXPECT_EQ(r.file.loader.LineCounter, Kept + 2);
+        // Ended as after a read failure: the bar hidden, at 100.
+        ASSERT_FALSE(r.sink.visibility.empty());
+        EXPECT_FALSE(r.sink.visibility.back());
+        EXPECT_EQ(r.sink.lastPercent, 100);
+    }
+    // The next load starts afresh.
+    virelda::RecordAppendHookForTesting = nullptr;
+    ScratchDir dir;
+    const std::string path = (dir / "again.gbp").string();
+    BpoFile::write(path, Lines);
+    LoadResult again;
+    virelda::OpenChosenFile(again.file, virelda::NumberFormat{}, again.sink, path);
+    EXPECT_TRUE(again.sink.boxes.empty());
+    EXPECT_EQ(again.file.data.BpoCount(), Lines);
+}
+
+// One line of tens of megabytes, read in blocks: the window's messages run
+// between the blocks, and a stop then ends the read at once, silently.
+class ReliabilityLongLine : public ::testing::Test {
+  protected:
+    static constexpr std::size_t LineBytes = 48u << 20;
+    static constexpr int StopAt = 6;
+
+    // `first` ahead of a line of LineBytes without "*CHD", then a record.
+    std::string writeFile(const std::string& first) {
+        const std::string path = (m_dir / "long.gbp").string();
+        std::string line(LineBytes, 'x');
+        line.replace(0, 4, "*BPO");
+        std::ofstream(path, std::ios::binary)
+            << first << line << "\r\n*BPO" << std::string(16, 'H') << "ILAST\r\n";
+        return path;
+    }
+
+    // Loads `path`, a stop asked for in the StopAt'th pass of messages.
+    void loadWithStop(const std::string& path) {
+        r.sink.onPending = [&](int call) {
+            if (call == StopAt) r.sink.stop = true;
+        };
+        ASSERT_TRUE(finishesInTime(
+            [&] {
+                outcome = virelda::OpenChosenFile(r.file, virelda::NumberFormat{}, r.sink, path);
+            },
+            [] {}));
+    }
+
+    void expectStoppedQuietly() {
+        EXPECT_EQ(outcome, virelda::OpenOutcome::Stopped);
+        EXPECT_EQ(r.sink.pendingCalls, StopAt) << "read on after the stop";
+        EXPECT_TRUE(r.sink.boxes.empty());
+        EXPECT_EQ(r.file.data.BpoCount(), 0);
+    }
+
+    ScratchDir m_dir;
+    LoadResult r;
+    virelda::OpenOutcome outcome = virelda::OpenOutcome::Loaded;
+};
+
+TEST_F(ReliabilityLongLine, StopDuringALongRecordLine) {
+    loadWithStop(writeFile("ENV\r\n"));
+    expectStoppedQuietly();
+    EXPECT_EQ(r.file.loader.LineCounter, 1);  // only the ENV line counted
+    // The bar moved during the line, and the read stopped near its start.
+    EXPECT_GT(r.sink.maxPercent, 0);
+    EXPECT_LT(r.sink.maxPercent, 50);
+    // Left as a stop leaves a load: the bar not hidden again.
+    ASSERT_FALSE(r.sink.visibility.empty());
+    EXPECT_TRUE(r.sink.visibility.back());
+}
+
+TEST_F(ReliabilityLongLine, StopDuringTheFirstLineCheck) {
+    // The long line is the first: the *CHD check reads it before the load.
+    loadWithStop(writeFile(""));
+    expectStoppedQuietly();
+    EXPECT_EQ(r.file.loader.LineCounter, 0) << "the load began";
+    EXPECT_TRUE(r.sink.visibility.empty());
+    EXPECT_EQ(r.sink.maxPercent, -1);
+}
+
+TEST_F(ReliabilityLongLine, WithoutAStopMessagesRunThroughoutTheLine) {
+    struct Case {
+        const char* name;
+        std::string first;
+        int minPasses;  // one per block of the line
+    };
+    // The load's blocks are LineSource::BlockBytes, the *CHD check's 64 KB.
+    const int loadBlocks = static_cast<int>(LineBytes / virelda::LineSource::BlockBytes);
+    for (const Case& c : {Case{"record line", "ENV\r\n", loadBlocks - 1},
+                          Case{"first line", "", static_cast<int>(LineBytes >> 16) - 1}}) {
+        SCOPED_TRACE(c.name);
+        LoadResult plain;
+        std::vector<int> percentAtPass;
+        plain.sink.onPending = [&](int) { percentAtPass.push_back(plain.sink.lastPercent); };
+        virelda::OpenChosenFile(plain.file, virelda::NumberFormat{}, plain.sink,
+                                writeFile(c.first));
+        EXPECT_GE(plain.sink.pendingCalls, c.minPasses);
+        if (!c.first.empty()) {
+            EXPECT_EQ(plain.file.data.BpoCount(), 2);
+            EXPECT_TRUE(plain.sink.boxes.empty());
+            // The bar took steps through the line, not one jump at its end.
+            const auto distinct = std::set<int>(percentAtPass.begin(), percentAtPass.end());
+            EXPECT_GT(distinct.size(), static_cast<std::size_t>(loadBlocks / 2));
+        }
+    }
 }
 
 }  // namespace

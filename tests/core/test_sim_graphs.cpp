@@ -350,14 +350,25 @@ TEST(SimGraphs, EachMemberAboveThirtyTwoIsReportedAndLeftOut) {
     data.bppInfo.NoOfMembers = 35;
     SimGraphs graphs;
     const SimGraphsPlot plot = graphs.PlotSimulationGraphs(data, '.');
-    ASSERT_EQ(plot.failures.size(), 3u);
-    for (const auto& failure : plot.failures) {
-        EXPECT_EQ(failure.number, 9);
-        EXPECT_EQ(failure.description, "Subscript out of range");
-    }
+    ASSERT_EQ(plot.failures.size(), 1u);
+    EXPECT_EQ(plot.failures[0].number, 9);
+    EXPECT_EQ(plot.failures[0].description, "Subscript out of range");
+    EXPECT_EQ(plot.failures[0].repeat, 3);
     ASSERT_EQ(graphs.members().size(), 32u);
     EXPECT_EQ(graphs.members().back(), "M32 ");
     EXPECT_EQ(graphs.selectedIndex(), 0);
+}
+
+// A count field of two billion members is one failure to repeat, not two
+// billion failures held in memory.
+TEST(SimGraphs, AHugeMemberCountIsOneRepeatedFailure) {
+    StatisticsDataSet data = dataSet(1, {}, {});
+    data.bppInfo.MemberName[1].assign("M1");
+    data.bppInfo.NoOfMembers = 2'000'000'000;
+    SimGraphs graphs;
+    const SimGraphsPlot plot = graphs.PlotSimulationGraphs(data, '.');
+    ASSERT_EQ(plot.failures.size(), 1u);
+    EXPECT_EQ(plot.failures[0].repeat, 2'000'000'000 - MaxMembers);
 }
 
 }  // namespace

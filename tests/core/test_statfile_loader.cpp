@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "statfile/dataset.h"
 #include "statfile/line_source.h"
 #include "statfile/loader.h"
 #include "statfile_test_support.h"
@@ -31,11 +33,12 @@ std::string loaderBox(std::string_view text) {
 
 class Loader : public ::testing::Test {
   protected:
-    void open(const std::string& path) { OpenChosenFile(program, sink, path); }
-    void openBytes(std::string_view bytes) { open(dir.write("file.gbp", bytes)); }
+    OpenOutcome open(const std::string& path) { return OpenChosenFile(file, format, sink, path); }
+    OpenOutcome openBytes(std::string_view bytes) { return open(dir.write("file.gbp", bytes)); }
 
     ScratchDir dir;
-    ProgramState program;
+    StatFileState file;
+    NumberFormat format;
     RecordingSink sink;
 };
 
@@ -52,12 +55,12 @@ TEST_F(Loader, EachRecordKindIsDispatchedInFileOrder) {
         crlf({"xx ENV xx", bpoLine("DB1.TS1"), FixedLine("*BPC", 313).put(309, "2").str(),
               bpp.str(), fullBpsLine().str()});
     openBytes(bytes);
-    EXPECT_EQ(program.loader.LineCounter, 5);
-    EXPECT_EQ(program.loader.BytesRead, static_cast<std::int64_t>(bytes.size()));
-    EXPECT_EQ(program.data.BpoCount(), 1);
-    EXPECT_EQ(program.data.BpcCount(), 1);
-    EXPECT_EQ(program.data.BpsCount(), 1);
-    EXPECT_EQ(program.data.bppInfo.NoOfMembers, 3);
+    EXPECT_EQ(file.loader.LineCounter, 5);
+    EXPECT_EQ(file.loader.BytesRead, static_cast<std::int64_t>(bytes.size()));
+    EXPECT_EQ(file.data.BpoCount(), 1);
+    EXPECT_EQ(file.data.BpcCount(), 1);
+    EXPECT_EQ(file.data.BpsCount(), 1);
+    EXPECT_EQ(file.data.bppInfo.NoOfMembers, 3);
     ASSERT_EQ(sink.boxes.size(), 145u);
     EXPECT_NE(sink.boxes[0].text.find("Data Line         : \"4\""), std::string::npos);
     // The bar: shown before the record lines, hidden at the end at 100.
@@ -68,7 +71,7 @@ TEST_F(Loader, EachRecordKindIsDispatchedInFileOrder) {
     EXPECT_LT(visible, hidden);
     EXPECT_EQ(sink.progress.back(), 100);
     EXPECT_EQ(sink.pending, 6);  // one per line and one at the end
-    EXPECT_FALSE(program.loader.fileCompatabilityError);
+    EXPECT_FALSE(file.loader.fileCompatabilityError);
 }
 
 TEST_F(Loader, ProgressIsShownOnceAndOnlyWhenItChanges) {
@@ -87,7 +90,7 @@ TEST_F(Loader, ProgressIsShownOnceAndOnlyWhenItChanges) {
 
 TEST_F(Loader, FirstLineIsOnlyTheEnvironmentCheck) {
     openBytes(crlf({"*BPO ENV", bpoLine("DB1.TS1")}));
-    EXPECT_EQ(program.data.BpoCount(), 1);
+    EXPECT_EQ(file.data.BpoCount(), 1);
     EXPECT_TRUE(sink.boxes.empty());
 }
 
@@ -96,9 +99,9 @@ TEST_F(Loader, FirstLineWithoutEnvIsRefusedWithTheWarning) {
     // 19 of 324 bytes read: 6 percent, then the warning, then the bar back to 0.
     EXPECT_EQ(sink.log, (std::vector<std::string>{"progress 6", kEnvWarning, "progress 0"}));
     EXPECT_EQ(sink.boxes[0].icon, BoxIcon::Warning);
-    EXPECT_EQ(program.data.BpoCount(), 0);
-    EXPECT_TRUE(program.loader.fileCompatabilityError);
-    EXPECT_EQ(program.loader.LineCounter, 1);
+    EXPECT_EQ(file.data.BpoCount(), 0);
+    EXPECT_TRUE(file.loader.fileCompatabilityError);
+    EXPECT_EQ(file.loader.LineCounter, 1);
 }
 
 TEST_F(Loader, ChdInAnyCaseRefusesSilentlyBeforeTheEnvCheck) {
@@ -106,22 +109,22 @@ TEST_F(Loader, ChdInAnyCaseRefusesSilentlyBeforeTheEnvCheck) {
         sink = RecordingSink{};
         openBytes(crlf({first, bpoLine("DB1.TS1")}));
         EXPECT_TRUE(sink.log.empty()) << first;
-        EXPECT_EQ(program.data.BpoCount(), 0) << first;
+        EXPECT_EQ(file.data.BpoCount(), 0) << first;
     }
     // Found across the seam of the small blocks the check reads.
     sink = RecordingSink{};
     openBytes(crlf({std::string(65534, 'a') + "*cHd ENV", bpoLine("DB1.TS1")}));
     EXPECT_TRUE(sink.log.empty());
-    EXPECT_EQ(program.data.BpoCount(), 0);
+    EXPECT_EQ(file.data.BpoCount(), 0);
     // Only the first line counts.
     openBytes(crlf({"ENV *", "CHD", "*CHD", bpoLine("DB1.TS1")}));
-    EXPECT_EQ(program.data.BpoCount(), 1);
+    EXPECT_EQ(file.data.BpoCount(), 1);
 }
 
 TEST_F(Loader, UnknownTagsAndShortLinesAreSkippedButCounted) {
     openBytes(crlf({"ENV", "*BPX", "*bpo", "*BP", "", bpoLine("A"), " *BPO"}));
-    EXPECT_EQ(program.data.BpoCount(), 1);
-    EXPECT_EQ(program.loader.LineCounter, 7);
+    EXPECT_EQ(file.data.BpoCount(), 1);
+    EXPECT_EQ(file.loader.LineCounter, 7);
     EXPECT_TRUE(sink.boxes.empty());
 }
 
@@ -145,8 +148,8 @@ TEST_F(Loader, LineEnds) {
     for (const Case& c : cases) {
         sink = RecordingSink{};
         openBytes(c.bytes);
-        EXPECT_EQ(program.loader.LineCounter, c.lines) << c.name;
-        EXPECT_EQ(program.data.BpoCount(), c.bpo) << c.name;
+        EXPECT_EQ(file.loader.LineCounter, c.lines) << c.name;
+        EXPECT_EQ(file.data.BpoCount(), c.bpo) << c.name;
         EXPECT_TRUE(sink.boxes.empty()) << c.name;
     }
 }
@@ -157,8 +160,8 @@ TEST_F(Loader, LoneCrFileKeepsTheBarWithinItsRange) {
     for (int i = 0; i < 200; ++i) bytes += "*BPOxxxxxxxxxxxxxxxxI\r";
     openBytes(bytes);
     EXPECT_TRUE(sink.boxes.empty());
-    EXPECT_EQ(program.data.BpoCount(), 200);
-    EXPECT_GT(program.loader.BytesRead, program.loader.StatFileLength);
+    EXPECT_EQ(file.data.BpoCount(), 200);
+    EXPECT_GT(file.loader.BytesRead, file.loader.StatFileLength);
     EXPECT_EQ(*std::max_element(sink.progress.begin(), sink.progress.end()), 100);
 }
 
@@ -167,7 +170,7 @@ TEST_F(Loader, EmptyFile) {
     EXPECT_EQ(sink.log, (std::vector<std::string>{loaderBox("Input past end of file"), kEnvWarning,
                                                   "progress 0"}));
     EXPECT_EQ(sink.boxes[0].icon, BoxIcon::Information);
-    EXPECT_EQ(program.loader.StatFileLength, 0);
+    EXPECT_EQ(file.loader.StatFileLength, 0);
 }
 
 TEST_F(Loader, MissingFileGivesEveryStepsBox) {
@@ -179,21 +182,21 @@ TEST_F(Loader, MissingFileGivesEveryStepsBox) {
                                  loaderBox("Division by zero"),           // percentage
                                  kEnvWarning,
                              }));
-    EXPECT_EQ(program.loader.StatFilePath, dir.path("missing.gbp"));
+    EXPECT_EQ(file.loader.StatFilePath, dir.path("missing.gbp"));
 
     // With the length of an earlier file kept, the percentage can be taken.
     openBytes(crlf({"ENV", bpoLine("A")}));
     sink = RecordingSink{};
     open(dir.path("missing.gbp"));
     EXPECT_EQ(sink.boxLog().size(), 4u);
-    EXPECT_EQ(program.data.BpoCount(), 0);
+    EXPECT_EQ(file.data.BpoCount(), 0);
 }
 
 TEST_F(Loader, PathIsTrimmed) {
     const std::string path = dir.write("a.gbp", crlf({"ENV", bpoLine("A")}));
     open("  " + path + "  ");
-    EXPECT_EQ(program.loader.StatFilePath, path);
-    EXPECT_EQ(program.data.BpoCount(), 1);
+    EXPECT_EQ(file.loader.StatFilePath, path);
+    EXPECT_EQ(file.data.BpoCount(), 1);
 }
 
 TEST_F(Loader, OnlyRegularFilesAreRead) {
@@ -213,7 +216,7 @@ TEST_F(Loader, OnlyRegularFilesAreRead) {
         ASSERT_FALSE(sink.boxes.empty()) << c.path;
         EXPECT_EQ(sink.boxes.front().text, c.openError) << c.path;
         EXPECT_EQ(sink.boxLog().back(), kEnvWarning) << c.path;
-        EXPECT_EQ(program.loader.LineCounter, 1) << c.path;
+        EXPECT_EQ(file.loader.LineCounter, 1) << c.path;
     }
 }
 
@@ -237,21 +240,20 @@ TEST_F(Loader, ResetBlanksEveryBppFieldOfTheLastFile) {
     for (int n = 0; n < 16; ++n) bpp.right(1498 + 10 * n, 10, "5");
     openBytes(crlf({"ENV", bpp.str(), bpoLine("A"), fullBpsLine().str()}));
     ASSERT_TRUE(sink.boxes.empty());
-    EXPECT_EQ(program.data.bppInfo.NoOfSimulations, 4);
-
-    EXPECT_EQ(program.data.bppInfo.SystemName.view(), "SYS1");
+    EXPECT_EQ(file.data.bppInfo.NoOfSimulations, 4);
+    EXPECT_EQ(file.data.bppInfo.SystemName.view(), "SYS1");
 
     // A refused file leaves nothing of the previous one behind.
     openBytes(crlf({"no environment"}));
-    const BppInfo& info = program.data.bppInfo;
+    const BppInfo& info = file.data.bppInfo;
     EXPECT_EQ(info.NoOfMembers, 0);
     EXPECT_EQ(info.NoOfSimulations, 0);
     EXPECT_EQ(info.SystemName.view(), "    ");
     EXPECT_EQ(info.NoOfDirEntries[1], 0);
     EXPECT_EQ(info.NoOfBuffers[1], 0);
     EXPECT_EQ(info.MemberName[1].view(), "    ");
-    EXPECT_EQ(program.data.BpsCount(), 0);
-    EXPECT_EQ(program.data.BpoCount(), 0);
+    EXPECT_EQ(file.data.BpsCount(), 0);
+    EXPECT_EQ(file.data.BpoCount(), 0);
 }
 
 TEST_F(Loader, OpenTellsWhetherTheFileWasRead) {
@@ -271,26 +273,26 @@ TEST_F(Loader, OpenTellsWhetherTheFileWasRead) {
     };
     for (const Case& c : cases) {
         sink = RecordingSink{};
-        EXPECT_EQ(OpenChosenFile(program, sink, c.path), c.outcome) << c.what;
+        EXPECT_EQ(open(c.path), c.outcome) << c.what;
     }
 }
 
-TEST_F(Loader, QuitDuringALoadStopsItQuietly) {
+TEST_F(Loader, AStopAskedForDuringALoadEndsItQuietly) {
     std::string bytes = crlf({"ENV"});
     for (int i = 0; i < 50; ++i) bytes += crlf({bpoLine("A")});
     sink.onPending = [&] {
-        if (sink.pending == 3) program.QuitRequested = true;
+        if (sink.pending == 3) sink.stop = true;
     };
-    openBytes(bytes);
-    EXPECT_EQ(program.data.BpoCount(), 2);
+    EXPECT_EQ(openBytes(bytes), OpenOutcome::Stopped);
+    EXPECT_EQ(file.data.BpoCount(), 2);
     EXPECT_EQ(std::count(sink.log.begin(), sink.log.end(), "hidden"), 0);
 }
 
 TEST_F(Loader, DecimalMarkReachesTheReaders) {
-    program.decimalMark = ',';
+    format.decimalMark = ',';
     openBytes(crlf({"ENV", FixedLine("*BPC", 313).put(309, "  3,5").str()}));
     EXPECT_TRUE(sink.boxes.empty());
-    EXPECT_EQ(program.data.BpcList.at(0).PartitionNo, 4);
+    EXPECT_EQ(file.data.BpcList.at(0).PartitionNo, 4);
 }
 
 TEST_F(Loader, ManyBpoLines) {
@@ -301,10 +303,10 @@ TEST_F(Loader, ManyBpoLines) {
         bytes += "\r\n";
     }
     openBytes(bytes);
-    EXPECT_EQ(program.data.BpoCount(), 100000);
-    EXPECT_EQ(program.data.BpoList[99999].ListType.view(), "E");
+    EXPECT_EQ(file.data.BpoCount(), 100000);
+    EXPECT_EQ(file.data.BpoList[99999].ListType.view(), "E");
     EXPECT_TRUE(sink.boxes.empty());
-    EXPECT_EQ(program.loader.LineCounter, 100001);
+    EXPECT_EQ(file.loader.LineCounter, 100001);
     EXPECT_LE(sink.progress.size(), 101u);
 }
 
@@ -320,12 +322,12 @@ TEST_F(Loader, LongLinesAndBlockSeams) {
     const std::string bytes = first + "\r\n" + huge + "\r\n" + bpoLine("LAST");
     openBytes(bytes);
     EXPECT_TRUE(sink.boxes.empty());
-    ASSERT_EQ(program.data.BpoCount(), 2);
-    EXPECT_EQ(program.data.BpoList[0].ListType.view(), "I");
-    EXPECT_EQ(program.data.BpoList[0].ObjectName.view(), std::string(282, 'z'));
-    EXPECT_EQ(program.data.BpoList[1].ObjectName.trimmed(), "LAST");
-    EXPECT_EQ(program.loader.LineCounter, 3);
-    EXPECT_EQ(program.loader.BytesRead, static_cast<std::int64_t>(bytes.size()) + 2);
+    ASSERT_EQ(file.data.BpoCount(), 2);
+    EXPECT_EQ(file.data.BpoList[0].ListType.view(), "I");
+    EXPECT_EQ(file.data.BpoList[0].ObjectName.view(), std::string(282, 'z'));
+    EXPECT_EQ(file.data.BpoList[1].ObjectName.trimmed(), "LAST");
+    EXPECT_EQ(file.loader.LineCounter, 3);
+    EXPECT_EQ(file.loader.BytesRead, static_cast<std::int64_t>(bytes.size()) + 2);
 }
 
 TEST_F(Loader, CrLfSplitByTheBlockSeam) {
@@ -334,8 +336,8 @@ TEST_F(Loader, CrLfSplitByTheBlockSeam) {
     first.resize(LineSource::BlockBytes - 1, ' ');
     openBytes(first + "\r\n" + bpoLine("A") + "\r\n");
     EXPECT_TRUE(sink.boxes.empty());
-    EXPECT_EQ(program.loader.LineCounter, 2);
-    EXPECT_EQ(program.data.BpoCount(), 1);
+    EXPECT_EQ(file.loader.LineCounter, 2);
+    EXPECT_EQ(file.data.BpoCount(), 1);
 }
 
 TEST_F(Loader, LongFirstLineWithoutEnv) {
@@ -375,14 +377,92 @@ TEST(LineSourceTest, FileThatShrinksWhileReadEndsWithTheFailure) {
 
 namespace {
 
+// Every field of a data set as text, reals bit for bit.
+class DataDump {
+  public:
+    explicit DataDump(const StatisticsDataSet& d) {
+        const BppInfo& b = d.bppInfo;
+        add(b.HeaderText, b.CollectionDate, b.CollectionTime, b.SystemName, b.Db2Version,
+            b.HeaderCode, b.DsGroup, b.RecordsLost, b.NoOfMembers, b.BufferPool, b.BpCache,
+            b.NoOfSimulations, b.ElapsedTime);
+        for (int i = 1; i <= MaxMembers; ++i) {
+            add(b.MemberName[i], b.NoOfBuffers[i], b.SeqThreshold[i], b.PageSteal[i],
+                b.NoOfGetPages[i], b.NoOfLostRecs[i]);
+        }
+        for (int n = 1; n <= MaxSimulations; ++n) add(b.NoOfDirEntries[n], b.NoOfDataEntries[n]);
+        for (const BpsRecord& r : d.BpsList) {
+            m_text += "\n*BPS";
+            add(r.HeaderText, r.PoolType, r.RecordType, r.Cache, r.Share, r.SSName, r.GetPages,
+                r.GPUsed, r.ReplPercent, r.ObjectName, r.Partitions, r.PartitionNo, r.ReadAccess,
+                r.WriteAccess);
+            for (int j = 1; j <= MaxSimulations; ++j) {
+                add(r.CFHits[j], r.InvDeSteal[j], r.INVPageUpdates[j], r.MaxIOAvoidance[j],
+                    r.ReadPageRate[j], r.ReadIORate[j], r.SystemHitRatio[j], r.NoOfHits[j]);
+            }
+        }
+        for (const BpoRecord& r : d.BpoList) add(r.HeaderText, r.ListType, r.ObjectName);
+        for (const BpcRecord& r : d.BpcList)
+            add(r.HeaderText, r.Cache, r.ObjectName, r.PartitionNo);
+    }
+    const std::string& text() const { return m_text; }
+    // The reals that are not 0: a load that loses them shows here.
+    int nonZeroReals() const { return m_nonZeroReals; }
+
+  private:
+    template <class... T>
+    void add(const T&... values) {
+        (one(values), ...);
+    }
+    template <std::size_t N>
+    void one(const FixedText<N>& t) {
+        m_text += '|';
+        m_text += t.view();
+    }
+    void one(double v) {
+        char hex[40];
+        std::snprintf(hex, sizeof hex, "|%a", v);
+        m_text += hex;
+        if (v != 0) ++m_nonZeroReals;
+    }
+    void one(std::int32_t v) { m_text += '|' + std::to_string(v); }
+    void one(std::int16_t v) { m_text += '|' + std::to_string(v); }
+
+    std::string m_text;
+    int m_nonZeroReals = 0;
+};
+
+constexpr const char* kSamples[] = {"sample-3-members-4-sims.gbp", "sample-3-members-6-sims.gbp",
+                                    "sample-4-members-8-sims.gbp"};
+
+// The collection job writes a point; a desktop whose locale has a comma reads
+// the same file to the same data, without a box.
+TEST(Samples, ReadTheSameUnderACommaLocale) {
+    for (const char* name : kSamples) {
+        SCOPED_TRACE(name);
+        const std::string path = std::string(VIRELDA_SAMPLES) + "/" + name;
+        StatFileState point, comma;
+        RecordingSink pointSink, commaSink;
+        OpenChosenFile(point, NumberFormat{'.'}, pointSink, path);
+        OpenChosenFile(comma, NumberFormat{','}, commaSink, path);
+        EXPECT_TRUE(pointSink.boxes.empty());
+        EXPECT_TRUE(commaSink.boxes.empty())
+            << commaSink.boxes.size() << " boxes, the first " << commaSink.boxes.front().text;
+        const DataDump pointData(point.data), commaData(comma.data);
+        EXPECT_GT(pointData.nonZeroReals(), 100);
+        EXPECT_EQ(commaData.nonZeroReals(), pointData.nonZeroReals());
+        EXPECT_EQ(commaData.text(), pointData.text());
+        EXPECT_EQ(ElapsedSeconds(comma.data.bppInfo.ElapsedTime.view(), ',').seconds,
+                  ElapsedSeconds(point.data.bppInfo.ElapsedTime.view(), '.').seconds);
+    }
+}
+
 TEST(Samples, LoadWithoutABoxAndShowEveryKindOfRecord) {
-    for (const char* name : {"sample-3-members-4-sims.gbp", "sample-3-members-6-sims.gbp",
-                             "sample-4-members-8-sims.gbp"}) {
-        ProgramState program;
+    for (const char* name : kSamples) {
+        StatFileState file;
         RecordingSink sink;
-        OpenChosenFile(program, sink, std::string(VIRELDA_SAMPLES) + "/" + name);
+        OpenChosenFile(file, NumberFormat{}, sink, std::string(VIRELDA_SAMPLES) + "/" + name);
         EXPECT_TRUE(sink.boxes.empty()) << name;
-        const StatisticsDataSet& d = program.data;
+        const StatisticsDataSet& d = file.data;
         const int members = d.bppInfo.NoOfMembers;
         EXPECT_GE(members, 3) << name;
         EXPECT_GE(d.bppInfo.NoOfSimulations, 4) << name;

@@ -78,7 +78,7 @@ struct Reference {
     std::string intDigits, fracDigits;
 };
 
-Reference referenceParse(const std::string& text, char mark) {
+Reference referenceParse(const std::string& text, DecimalMarks marks) {
     Reference r;
     std::size_t b = text.find_first_not_of(' ');
     if (b == std::string::npos) return r;
@@ -86,7 +86,7 @@ Reference referenceParse(const std::string& text, char mark) {
     std::size_t i = b;
     if (text[i] == '+' || text[i] == '-') r.negative = text[i++] == '-';
     while (i < e && std::isdigit(static_cast<unsigned char>(text[i]))) r.intDigits += text[i++];
-    if (i < e && text[i] == mark) {
+    if (i < e && (text[i] == marks.mark || text[i] == marks.alternative)) {
         ++i;
         while (i < e && std::isdigit(static_cast<unsigned char>(text[i]))) {
             r.fracDigits += text[i++];
@@ -96,8 +96,9 @@ Reference referenceParse(const std::string& text, char mark) {
     return r;
 }
 
-TEST(ReadNumbers, AgreeWithAReferenceOnRandomFieldTexts) {
-    const std::string alphabet = "  0123456789999..-+x,\0";
+void agreeWithTheReference(DecimalMarks marks) {
+    // A NUL byte among them too: the literal has one character more than its text.
+    const std::string alphabet("  0123456789999..-+x,,\0", 23);
     std::uint64_t state = 12345;
     auto next = [&] {
         state = state * 6364136223846793005ULL + 1442695040888963407ULL;
@@ -106,9 +107,9 @@ TEST(ReadNumbers, AgreeWithAReferenceOnRandomFieldTexts) {
     for (int n = 0; n < 200000; ++n) {
         std::string text(next() % 13, ' ');
         for (char& c : text) c = alphabet[next() % alphabet.size()];
-        const Reference ref = referenceParse(text, '.');
-        const auto real = readReal(text, '.');
-        const auto whole = readInt32(text, '.');
+        const Reference ref = referenceParse(text, marks);
+        const auto real = readReal(text, marks);
+        const auto whole = readInt32(text, marks);
         if (!ref.valid) {
             ASSERT_EQ(real.error, NumError::TypeMismatch) << '"' << text << '"';
             ASSERT_EQ(whole.error, NumError::TypeMismatch) << '"' << text << '"';
@@ -136,6 +137,14 @@ TEST(ReadNumbers, AgreeWithAReferenceOnRandomFieldTexts) {
     }
 }
 
+TEST(ReadNumbers, AgreeWithAReferenceOnRandomFieldTexts) {
+    for (const DecimalMarks marks : {DecimalMarks::only('.'), DecimalMarks::only(','),
+                                     DecimalMarks::ofFile('.'), DecimalMarks::ofFile(',')}) {
+        SCOPED_TRACE(std::string("marks ") + marks.mark + marks.alternative);
+        agreeWithTheReference(marks);
+    }
+}
+
 TEST(ReadInt16, RangeIsSixteenBits) {
     EXPECT_EQ(readInt16("32767", '.').value, 32767);
     EXPECT_EQ(readInt16("-32768", '.').value, -32768);
@@ -152,6 +161,49 @@ TEST(ReadNumbers, DecimalMarkIsAParameter) {
     EXPECT_EQ(readInt32("3.5", ',').error, NumError::TypeMismatch);
     EXPECT_DOUBLE_EQ(readReal(" 12,25 ", ',').value, 12.25);
     EXPECT_EQ(readReal("12.25", ',').error, NumError::TypeMismatch);
+}
+
+// A statistics file has a point whatever the desktop's locale; a number typed
+// with the locale's mark is taken too. Never two marks, never a digit group.
+TEST(ReadNumbers, FileNumbersTakeAPointAndTheLocaleMark) {
+    struct Case {
+        const char* text;
+        char locale;
+        double real;  // NAN: a type mismatch
+        std::int32_t whole;
+    };
+    const double mismatch = NAN;
+    const Case cases[] = {
+        {"12.25", ',', 12.25, 12},   {" 12,25 ", ',', 12.25, 12},
+        {"2.5", ',', 2.5, 2},        {"3,5", ',', 3.5, 4},
+        {"1,000", ',', 1.0, 1},  // a mark, not a group
+        {",5", ',', 0.5, 0},         {"-7.", ',', -7.0, -7},
+        {"1.2,5", ',', mismatch, 0}, {"1,2.5", ',', mismatch, 0},
+        {"1,2,5", ',', mismatch, 0}, {",", ',', mismatch, 0},
+        {"12.25", '.', 12.25, 12},   {"1,5", '.', mismatch, 0},
+        {"1,000", '.', mismatch, 0}, {"1.000.000", '.', mismatch, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("'") + c.text + "' under '" + c.locale + "'");
+        const DecimalMarks marks = DecimalMarks::ofFile(c.locale);
+        const auto real = readReal(c.text, marks);
+        const auto whole = readInt32(c.text, marks);
+        const auto small = readInt16(c.text, marks);
+        if (std::isnan(c.real)) {
+            EXPECT_EQ(real.error, NumError::TypeMismatch);
+            EXPECT_EQ(whole.error, NumError::TypeMismatch);
+            EXPECT_EQ(small.error, NumError::TypeMismatch);
+        } else {
+            EXPECT_EQ(real.value, c.real);
+            EXPECT_EQ(whole.value, c.whole);
+            EXPECT_EQ(small.value, c.whole);
+        }
+    }
+    // Past the exact fast path, both marks still count.
+    const std::string longText = "1234567890123456789012,5";
+    EXPECT_EQ(readReal(longText, DecimalMarks::ofFile(',')).value, 1234567890123456789012.5);
+    EXPECT_EQ(readInt32(longText, DecimalMarks::ofFile(',')).error, NumError::Overflow);
+    EXPECT_EQ(readReal("0." + std::string(30, '0') + "5", DecimalMarks::ofFile(',')).value, 5e-31);
 }
 
 TEST(ReadReal, ExactForFieldTexts) {
@@ -265,11 +317,32 @@ TEST(ElapsedSeconds, HoursMinutesSeconds) {
         {"ab:cd:ef", 0},
         {"01:xx:03", 3603},
         {"", 0},
+        // The extremes two characters a part allow; halves go to even.
+        {"-9:-9:-9", -32949},
+        {".5:.5:.5", 1830},
+        {"99:99:99", 362439},
     };
     for (const auto& c : cases) {
-        const auto r = ElapsedSeconds(c.text, '.');
-        EXPECT_FALSE(r.overflow) << c.text;
-        EXPECT_EQ(r.seconds, c.seconds) << '"' << c.text << '"';
+        for (const char mark : {'.', ','}) {
+            EXPECT_EQ(ElapsedSeconds(c.text, mark).seconds, c.seconds)
+                << '"' << c.text << "\" under '" << mark << "'";
+        }
+    }
+}
+
+TEST(ElapsedSeconds, APointAlwaysAndTheLocaleMark) {
+    struct Case {
+        const char* text;
+        char mark;
+        std::int32_t seconds;
+    };
+    const Case cases[] = {
+        {"00:.5:00", '.', 30}, {"00:.5:00", ',', 30},   {"00:,5:00", ',', 30},
+        {"00:,5:00", '.', 0},  {"1.:00:00", ',', 3600},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ElapsedSeconds(c.text, c.mark).seconds, c.seconds)
+            << '"' << c.text << "\" under '" << c.mark << "'";
     }
 }
 

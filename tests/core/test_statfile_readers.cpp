@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,11 +36,44 @@ class Readers : public ::testing::Test {
     }
 
     StatisticsDataSet data;
-    FieldLayouts layouts;
     LoaderState state;
     RecordingSink sink;
-    ReaderContext ctx{data, layouts, state, sink, '.'};
+    ReaderContext ctx{data, state, sink, NumberFormat{'.'}};
 };
+
+using FieldColumns = std::vector<std::pair<int, int>>;
+
+// The number and start column of every numeric *BPS field: the twelve
+// single fields, eight per simulation group of 76 columns from column 369,
+// the two access counts.
+FieldColumns bpsNumericFields() {
+    FieldColumns out{{7, 43}, {8, 53}, {9, 63}, {11, 359}, {12, 364}};
+    const int offsets[8] = {0, 10, 20, 30, 40, 50, 60, 66};
+    for (int j = 0; j < 8; ++j) {
+        for (int k = 0; k < 8; ++k) out.push_back({13 + 8 * j + k, 369 + 76 * j + offsets[k]});
+    }
+    out.push_back({77, 977});
+    out.push_back({78, 982});
+    return out;
+}
+
+// The same for *BPP: the two header counts, four numbers of each of the 32
+// members (44 columns each from column 70), the simulation count, two of each
+// of the eight simulations (20 columns each from column 1498).
+FieldColumns bppNumericFields() {
+    FieldColumns out{{8, 55}, {9, 65}};
+    for (int i = 1; i <= 32; ++i) {
+        const int f = 10 + 6 * (i - 1);
+        const int b = 70 + 44 * (i - 1);
+        out.insert(out.end(), {{f + 1, b + 4}, {f + 2, b + 14}, {f + 4, b + 24}, {f + 5, b + 34}});
+    }
+    out.push_back({204, 1485});
+    for (int n = 1; n <= 8; ++n) {
+        out.push_back({206 + 2 * (n - 1), 1498 + 20 * (n - 1)});
+        out.push_back({207 + 2 * (n - 1), 1508 + 20 * (n - 1)});
+    }
+    return out;
+}
 
 TEST(ReaderErrorText, FiveTabEndedSegmentsWithPaddedLabels) {
     EXPECT_EQ(ReaderErrorText("Overflow", 4, 7, 309),
@@ -48,38 +82,53 @@ TEST(ReaderErrorText, FiveTabEndedSegmentsWithPaddedLabels) {
               "Error in Field    : \"4\"\t"
               "Data Line         : \"7\"\t"
               "Error at Index    : \"309\"\t");
+    // The widest numbers and a long description fit as well.
+    const std::string longText(300, 'd');
+    EXPECT_EQ(ReaderErrorText(longText, INT32_MIN, INT32_MAX, -1),
+              "Error information :\t"
+              "Error Description : \"" +
+                  longText +
+                  "\"\t"
+                  "Error in Field    : \"-2147483648\"\t"
+                  "Data Line         : \"2147483647\"\t"
+                  "Error at Index    : \"-1\"\t");
 }
 
-TEST(Layouts, ColumnsOfEveryKind) {
-    const FieldLayouts l;
+TEST(FieldTables, ColumnsOfEveryKind) {
+    EXPECT_EQ(BppFields.size(), 221u);
+    EXPECT_EQ(BpsFields.size(), 78u);
+    EXPECT_EQ(BpoFields.size(), 3u);
+    EXPECT_EQ(BpcFields.size(), 4u);
     // *BPS: the single fields, the groups at 369 + 76 (j - 1), the trailer.
-    EXPECT_EQ(l.bps[6].start, 43);
-    EXPECT_EQ(l.bps[9].start, 77);
-    EXPECT_EQ(l.bps[9].width, 282);
-    EXPECT_EQ(l.bps[10].start, 359);
-    EXPECT_EQ(l.bps[12].start, 369);
-    EXPECT_EQ(l.bps[34].start, 581);  // group 3 SystemHitRatio, field 35
-    EXPECT_EQ(l.bps[34].width, 6);
-    EXPECT_EQ(l.bps[75].start, 967);  // group 8 NoOfHits, field 76
-    EXPECT_EQ(l.bps[76].start, 977);
-    EXPECT_EQ(l.bps[77].start + l.bps[77].width - 1, 986);
-    // Every *BPS field but the gap at 69-76 follows the one before it.
-    for (int f = 1; f < 78; ++f) {
+    EXPECT_EQ(BpsFields[6].pos.start, 43);
+    EXPECT_EQ(BpsFields[9].pos.start, 77);
+    EXPECT_EQ(BpsFields[9].pos.width, 282);
+    EXPECT_EQ(BpsFields[10].pos.start, 359);
+    EXPECT_EQ(BpsFields[12].pos.start, 369);
+    EXPECT_EQ(BpsFields[34].pos.start, 581);  // group 3 SystemHitRatio, field 35
+    EXPECT_EQ(BpsFields[34].pos.width, 6);
+    EXPECT_EQ(BpsFields[75].pos.start, 967);  // group 8 NoOfHits, field 76
+    EXPECT_EQ(BpsFields[76].pos.start, 977);
+    EXPECT_EQ(BpsFields[77].pos.start + BpsFields[77].pos.width - 1, 986);
+    // Every *BPS field but the gap at 69-76 follows the one before it; every
+    // *BPP field does.
+    for (std::size_t f = 1; f < BpsFields.size(); ++f) {
         if (f == 9) continue;
-        EXPECT_EQ(l.bps[f].start, l.bps[f - 1].start + l.bps[f - 1].width) << "field " << f + 1;
+        EXPECT_EQ(BpsFields[f].pos.start, BpsFields[f - 1].pos.start + BpsFields[f - 1].pos.width)
+            << "*BPS field " << f + 1;
     }
-    // *BPP: member 32 and simulation 8 end where the Part's tables say.
-    EXPECT_EQ(l.bpp.MemberName[1].start, 70);
-    EXPECT_EQ(l.bpp.NoOfLostRecs[32].start, 1468);
-    EXPECT_EQ(l.bpp.trailer[3].start, 1490);
-    EXPECT_EQ(l.bpp.NoOfDataEntries[8].start + l.bpp.NoOfDataEntries[8].width - 1, 1657);
-    EXPECT_EQ(l.bpp.MemberName[0].width, 0);  // slot 0 never set
-    EXPECT_EQ(l.bpo[2].start + l.bpo[2].width - 1, 303);
-    EXPECT_EQ(l.bpc[3].start, 309);
-
-    FieldLayouts again = l;
-    InitFieldLayouts(again);
-    EXPECT_EQ(again.bps[42].start, l.bps[42].start);
+    EXPECT_EQ(BppFields[0].pos.start, 5);
+    for (std::size_t f = 1; f < BppFields.size(); ++f) {
+        EXPECT_EQ(BppFields[f].pos.start, BppFields[f - 1].pos.start + BppFields[f - 1].pos.width)
+            << "*BPP field " << f + 1;
+    }
+    // *BPP: member 1, member 32 and simulation 8 where the record has them.
+    EXPECT_EQ(BppFields[9].pos.start, 70);      // member 1 MemberName
+    EXPECT_EQ(BppFields[200].pos.start, 1468);  // member 32 NoOfLostRecs
+    EXPECT_EQ(BppFields[204].pos.start, 1490);  // ElapsedTime
+    EXPECT_EQ(BppFields[220].pos.start + BppFields[220].pos.width - 1, 1657);
+    EXPECT_EQ(BpoFields[2].pos.start + BpoFields[2].pos.width - 1, 303);
+    EXPECT_EQ(BpcFields[3].pos.start, 309);
 }
 
 TEST(CutField, PieceStopsAtTheLineEnd) {
@@ -159,8 +208,9 @@ TEST_F(Readers, BpsLineCutAfterColumn368Gives66Reports) {
     ReadBpsRecord(l, ctx);
     ASSERT_EQ(data.BpsCount(), 1);
     ASSERT_EQ(sink.boxes.size(), 66u);
-    std::vector<std::pair<int, int>> fields;
-    for (int f = 13; f <= 78; ++f) fields.push_back({f, layouts.bps[f - 1].start});
+    FieldColumns fields = bpsNumericFields();
+    fields.erase(fields.begin(), fields.begin() + 5);  // the twelve single fields are read
+    ASSERT_EQ(fields.front().first, 13);
     EXPECT_EQ(texts(), expected("Type mismatch", fields));
     const BpsRecord& r = data.BpsList[0];
     EXPECT_EQ(r.ObjectName.trimmed(), "PAYROLL.TSMAIN");
@@ -202,7 +252,14 @@ TEST_F(Readers, BppLineFillsTheInfo) {
     l.put(84, "   80.");       // member 1 SeqThreshold
     l.put(118, "  2.5     ");  // member 2 NoOfBuffers
     l.put(162, "-7        ");  // member 3 NoOfBuffers
+    // Slot 0 of the member and simulation arrays is no field.
+    data.bppInfo.MemberName[0].assign("ZERO");
+    data.bppInfo.NoOfBuffers[0] = -1;
+    data.bppInfo.NoOfDataEntries[0] = -1;
     ReadBppRecord(l, ctx);
+    EXPECT_EQ(data.bppInfo.MemberName[0].view(), "ZERO");
+    EXPECT_EQ(data.bppInfo.NoOfBuffers[0], -1);
+    EXPECT_EQ(data.bppInfo.NoOfDataEntries[0], -1);
     EXPECT_TRUE(sink.boxes.empty());
     const BppInfo& b = data.bppInfo;
     EXPECT_EQ(b.CollectionDate.view(), "2026-11-27");
@@ -228,20 +285,8 @@ TEST_F(Readers, BppStoppingAfterTheHeaderGives145ReportsAndKeepsOldValues) {
     state.LineCounter = 9;
     ReadBppRecord(second, ctx);
     ASSERT_EQ(sink.boxes.size(), 145u);
-    std::vector<std::pair<int, int>> fields;
-    const BppLayout& l = layouts.bpp;
-    for (int i = 1; i <= 32; ++i) {
-        const int f = 10 + 6 * (i - 1);
-        fields.push_back({f + 1, l.NoOfBuffers[i].start});
-        fields.push_back({f + 2, l.SeqThreshold[i].start});
-        fields.push_back({f + 4, l.NoOfGetPages[i].start});
-        fields.push_back({f + 5, l.NoOfLostRecs[i].start});
-    }
-    fields.push_back({204, 1485});
-    for (int n = 1; n <= 8; ++n) {
-        fields.push_back({206 + 2 * (n - 1), l.NoOfDirEntries[n].start});
-        fields.push_back({207 + 2 * (n - 1), l.NoOfDataEntries[n].start});
-    }
+    FieldColumns fields = bppNumericFields();
+    fields.erase(fields.begin(), fields.begin() + 2);  // the header is read
     EXPECT_EQ(texts(), expected("Type mismatch", fields));
     EXPECT_EQ(sink.boxes.front().title, "Read GBP BPP Information");
     const BppInfo& b = data.bppInfo;
@@ -311,18 +356,32 @@ TEST_F(Readers, BpcLineEndingBeforeThePartitionNumber) {
     EXPECT_EQ(data.BpcList[0].ObjectName.trimmed(), "DB1.TS1");
 }
 
-TEST_F(Readers, DecimalMarkComesFromTheContext) {
-    ReaderContext comma{data, layouts, state, sink, ','};
+// The locale's mark comes from the context; the point of the collection job
+// is taken under any locale.
+TEST_F(Readers, DecimalMarkComesFromTheContextAndAPointIsAlwaysTaken) {
+    ReaderContext comma{data, state, sink, NumberFormat{','}};
     std::string line = fullBpsLine().str();
     std::replace(line.begin(), line.end(), '.', ',');
     line.replace(62, 6, " 12,25");
     line.replace(42, 10, "       2,5");
     line.replace(398, 10, " 1.25     ");  // group 1 MaxIOAvoidance with '.'
+    line.replace(408, 10, "   1.2,5  ");  // group 1 ReadPageRate: two marks
     ReadBpsRecord(line, comma);
     const BpsRecord& r = data.BpsList[0];
     EXPECT_EQ(r.ReplPercent, 12.25);
     EXPECT_EQ(r.GetPages, 2);
-    EXPECT_EQ(texts(), expected("Type mismatch", {{16, 399}}));
+    EXPECT_EQ(r.MaxIOAvoidance[1], 1.25);
+    EXPECT_EQ(r.ReadIORate[1], 1.75);
+    EXPECT_EQ(texts(), expected("Type mismatch", {{17, 409}}));
+
+    // Under a point locale a comma is no mark, and no digit group either.
+    sink = RecordingSink{};
+    line.replace(62, 6, "  1,25");
+    ReadBpsRecord(line, ctx);
+    // Every field with a comma fails: GetPages, ReplPercent and the group
+    // reals but group 1's MaxIOAvoidance, the one with a point.
+    EXPECT_EQ(sink.boxes.size(), 2u + 8 * 4 - 1);
+    EXPECT_EQ(data.BpsList[1].MaxIOAvoidance[1], 1.25);
 }
 
 TEST_F(Readers, BytesOutsideAsciiAndNulsAreKeptInTexts) {
@@ -333,6 +392,39 @@ TEST_F(Readers, BytesOutsideAsciiAndNulsAreKeptInTexts) {
     ReadBpsRecord(l, ctx);
     EXPECT_EQ(data.BpsList[0].SSName.view(), odd);
     EXPECT_EQ(texts(), expected("Type mismatch", {{7, 43}}));
+}
+
+// A line of letters fails every numeric field of its kind: one box each, with
+// the field's number and start column, and FieldCounter ends at the kind's
+// field count. The text fields take the letters.
+TEST_F(Readers, EveryNumericFieldReportsItsNumberAndColumn) {
+    struct Case {
+        const char* tag;
+        std::size_t length;
+        void (*read)(std::string_view, ReaderContext&);
+        FieldColumns fields;
+        int fieldCount;
+    };
+    const Case cases[] = {
+        {"*BPP", 1657, ReadBppRecord, bppNumericFields(), 221},
+        {"*BPS", 986, ReadBpsRecord, bpsNumericFields(), 78},
+        {"*BPO", 303, ReadBpoRecord, {}, 3},
+        {"*BPC", 313, ReadBpcRecord, {{4, 309}}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        sink = RecordingSink{};
+        std::string line(c.length, 'x');
+        line.replace(0, 4, c.tag);
+        c.read(line, ctx);
+        EXPECT_EQ(texts(), expected("Type mismatch", c.fields));
+        EXPECT_EQ(state.FieldCounter, c.fieldCount);
+    }
+    EXPECT_EQ(data.bppInfo.ElapsedTime.view(), "xxxxxxxx");
+    EXPECT_EQ(data.bppInfo.MemberName[32].view(), "xxxx");
+    EXPECT_EQ(data.BpsList.at(0).ObjectName.view(), std::string(282, 'x'));
+    EXPECT_EQ(data.BpoList.at(0).ObjectName.view(), std::string(282, 'x'));
+    EXPECT_EQ(data.BpcList.at(0).Cache.view(), "xxxxxx");
 }
 
 }  // namespace

@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+#include <cstring>
 #include <filesystem>
 
 #include "analysis/text_grid.h"
@@ -47,6 +54,46 @@ TEST(ExportFile, FailuresAreDescribedAndCreateNothing) {
     EXPECT_EQ(readAll(plainFile), QByteArray("keep"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList{QStringLiteral("plain")});
+}
+
+// The failure box shows these words; they must not drift when the writer
+// changes underneath.
+TEST(ExportFile, FailureDescriptionsAreTheSystemsWords) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString plainFile = dir.filePath(QStringLiteral("plain"));
+    writeFile(plainFile, "keep");
+    const QString fifo = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    const QString socketPath = dir.filePath(QStringLiteral("sock"));
+    const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(s, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketName = QFile::encodeName(socketPath);
+    ASSERT_LT(static_cast<std::size_t>(socketName.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketName.constData(),
+                static_cast<std::size_t>(socketName.size()));
+    ASSERT_EQ(bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+
+    struct Case {
+        QString path;
+        QString description;
+    };
+    const Case cases[] = {
+        {QString(), QStringLiteral("No file name was given")},
+        {dir.path(), dir.path() + QStringLiteral(" is a folder")},
+        {fifo, fifo + QStringLiteral(" is not a regular file")},
+        {socketPath, socketPath + QStringLiteral(" is not a regular file")},
+        {dir.filePath(QStringLiteral("gone/out.txt")), QStringLiteral("No such file or directory")},
+        {plainFile + QStringLiteral("/out.txt"), QStringLiteral("Not a directory")},
+        {QStringLiteral("/dev/full"), QStringLiteral("No space left on device")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        EXPECT_EQ(writeGridFile(smallGrid(), c.path), c.description);
+    }
+    close(s);
 }
 
 // A temporary file renamed over a device would replace the device node itself

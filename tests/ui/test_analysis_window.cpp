@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -9,7 +10,9 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
+#include "analysis/text_grid.h"
 #include "analysis/ui/frm_stat_analysis.h"
+#include "analysis/ui/grid_view.h"
 #include "analysis/ui/text_grid_model.h"
 #include "test_analysis_fixture.h"
 
@@ -421,6 +424,59 @@ TEST_F(AnalysisWindowTest, ModelsStayConsistentThroughFillsSortsAndDrillDowns) {
     state.data.BpsList.clear();
     window->activate();
     EXPECT_EQ(grid("grdGBPObject")->model()->rowCount(), 1);
+}
+
+// Pool records by the hundred and the most simulations a file can give: more
+// rows than a grid holds, so the activation says how many it leaves out, once.
+TEST(AnalysisWindowRowLimit, OneBoxSaysHowManyPoolRowsAreNotShown) {
+    virelda::ProgramState state;
+    fillSample(state);
+    state.data.bppInfo.NoOfSimulations = 32767;
+    state.data.BpsList.resize(2);
+    for (int k = 0; k < 598; ++k) state.data.BpsList.push_back(poolRecord("L", "DB1", 8));
+    ScriptedDialogs dialogs;
+    FrmStatAnalysis window(state, dialogs);
+    window.show();
+    window.activate();
+
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    const Box& box = dialogs.boxes[0];
+    EXPECT_EQ(box.title, QStringLiteral("Pool Sim"));
+    EXPECT_EQ(box.icon, QMessageBox::Warning);
+    EXPECT_EQ(box.buttons, QMessageBox::Ok);
+    EXPECT_EQ(box.text, QStringLiteral("2883584 rows are not shown: a grid shows at most 16777216 "
+                                       "rows."));
+    auto* pool = window.findChild<QTableView*>(QStringLiteral("grdGroupPoolInfo"));
+    EXPECT_EQ(pool->model()->rowCount(), virelda::MaxGridRows);
+    pool->scrollToBottom();
+    QApplication::processEvents();
+    EXPECT_EQ(cell(pool, virelda::MaxGridRows - 1, 0), QStringLiteral("Simulation 32767"));
+    EXPECT_GT(pool->verticalHeader()->length(), 0) << "the rows' pixel length fits an int";
+
+    state.data.bppInfo.NoOfSimulations = 2;
+    dialogs.boxes.clear();
+    window.activate();
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+// The row height follows the font for every row, however many there are.
+TEST(GridViewRows, AFontChangeSetsTheHeightOfEveryRow) {
+    virelda::TextGrid grid(2);
+    for (int r = 0; r < 1000; ++r) grid.appendRow("row");
+    TextGridModel model(grid);
+    GridView view(QStringLiteral("grdTest"), &model);
+    view.resize(300, 200);
+    view.show();
+    QFont font = view.font();
+    font.setPixelSize(40);
+    view.setFont(font);
+    QApplication::processEvents();
+    const int height = view.fontMetrics().height() + 4;
+    ASSERT_GT(height, 40);
+    EXPECT_EQ(view.rowHeight(0), height);
+    EXPECT_EQ(view.rowHeight(1000), height);
+    EXPECT_EQ(view.verticalHeader()->length(), 1001 * height);
+    EXPECT_EQ(view.rowAt(2 * height + 1), 2);
 }
 
 // The whole road from a statistics file: the loader fills the data set, the

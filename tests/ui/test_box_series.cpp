@@ -40,7 +40,7 @@ class LoadSeriesTest : public ::testing::Test {
         // Two *BPP lines and one *BPS line with every numeric field empty:
         // a field-error box for each.
         path = writeTestFile(dir, "errors.gbp", "ENV\r\n*BPP\r\n*BPP\r\n*BPS\r\n");
-        window = std::make_unique<FrmSelectFiles>(program, dialogs, [] {});
+        window = std::make_unique<FrmSelectFiles>(file, virelda::NumberFormat{}, dialogs, [] {});
         window->show();
     }
 
@@ -54,7 +54,7 @@ class LoadSeriesTest : public ::testing::Test {
 
     QTemporaryDir dir;
     QString path;
-    virelda::ProgramState program;
+    virelda::StatFileState file;
     RecordingDialogs dialogs;
     std::unique_ptr<FrmSelectFiles> window;
 };
@@ -89,7 +89,7 @@ TEST_F(LoadSeriesTest, TickedSeriesIsCountedAndReportedAtTheEndOfTheLoad) {
     QList<RecordedBox> ticked = load({kBpp});
     EXPECT_EQ(describe(ticked), describe(expected));
     EXPECT_EQ(ticked.constLast().parent, window.get());
-    EXPECT_EQ(program.data.BpsList.size(), 1u);  // the data are read as before
+    EXPECT_EQ(file.data.BpsList.size(), 1u);  // the data are read as before
     EXPECT_TRUE(child<QPushButton>(window.get(), "cmdNext")->isEnabled());
 
     // Two titles are two series, reported in the order they were cut short.
@@ -104,7 +104,6 @@ TEST_F(LoadSeriesTest, TickedSeriesIsCountedAndReportedAtTheEndOfTheLoad) {
 // "&Cancel" on the first box ends the load at once: no count follows.
 TEST(LoadSeries, QuitInTheMiddleOfALoadShowsNoCount) {
     struct QuitOnFirstBox final : DialogService {
-        explicit QuitOnFirstBox(virelda::ProgramState& p) : program(p) {}
         QMessageBox::StandardButton message(QWidget*, QMessageBox::Icon, const QString&,
                                             const QString&, QMessageBox::StandardButtons,
                                             QMessageBox::StandardButton) override {
@@ -117,25 +116,28 @@ TEST(LoadSeries, QuitInTheMiddleOfALoadShowsNoCount) {
                                                         QMessageBox::StandardButton) override {
             ++boxes;
             checked = true;
-            program.QuitRequested = true;
+            click(window, "cmdQuit");
             return QMessageBox::Ok;
         }
         QString openFileName(QWidget*, const QStringList&, const QString&) override { return path; }
-        virelda::ProgramState& program;
+        FrmSelectFiles* window = nullptr;
         QString path;
         int boxes = 0;
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    virelda::ProgramState program;
-    QuitOnFirstBox dialogs(program);
+    virelda::StatFileState file;
+    QuitOnFirstBox dialogs;
     // Both field errors are on the first data line, so the load reads it to
     // its end before it stops: the second box is counted, not shown.
     dialogs.path = writeTestFile(dir, "errors.gbp", "ENV\r\n*BPP\r\n*BPP\r\n");
-    FrmSelectFiles window(program, dialogs, [] {});
+    int quits = 0;
+    FrmSelectFiles window(file, virelda::NumberFormat{}, dialogs, [&] { ++quits; });
+    dialogs.window = &window;
     window.show();
     click(&window, "cmdSelectStatFile");
     EXPECT_EQ(dialogs.boxes, 1);
+    EXPECT_EQ(quits, 1);
 }
 
 class ActivationSeriesTest : public ::testing::Test {
@@ -197,6 +199,15 @@ TEST_F(ActivationSeriesTest, MemberFloodTickedOnTheFirstBoxEndsInOneCount) {
     window->findChild<QPushButton*>(QStringLiteral("cmdCopyGridData"))->click();
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_TRUE(dialogs.boxes[0].checkBox.isEmpty());
+}
+
+// Two billion members: the first box is ticked and the rest counted at once,
+// instead of two billion boxes or a failure list to match.
+TEST_F(ActivationSeriesTest, BillionsOfMembersTickedOnTheFirstBoxEndInOneCount) {
+    const auto boxes = activate(2'000'000'000, {kGraphs});
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, kPastMembers);
+    EXPECT_EQ(boxes[1].text, further(2'000'000'000 - 32 - 1));
 }
 
 TEST_F(ActivationSeriesTest, EachActivationStartsAfresh) {

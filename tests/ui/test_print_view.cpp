@@ -92,7 +92,7 @@ TEST(PrintGrid, PageCountFollowsTheRows) {
     record(longGrid(60), captionOnly(QStringLiteral("t")), &few);
     record(longGrid(600), captionOnly(QStringLiteral("t")), &many);
     EXPECT_EQ(one, 1);
-    EXPECT_GE(few, 1);
+    EXPECT_GT(few, one);
     EXPECT_GT(many, few);
     // An empty grid (header row and one empty row) still prints its header.
     const auto pages = record(virelda::TextGrid(2), captionOnly(QStringLiteral("Excluded Info")));

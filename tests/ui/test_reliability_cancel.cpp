@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "cancel_child.h"
 #include "shell/quit_program.h"
 #include "shell/tray_icon.h"
 #include "statfile/loader.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr const char* kFileVariable = "VIRELDA_CANCEL_CHILD_FILE";
+constexpr const char* kFileVariable = kCancelChildVariable;
 constexpr int kLines = 40000;
 
 // Every *BPC line has a partition number that is no number: one box per line,
@@ -69,26 +70,28 @@ class SilentTray final : public TrayBackend {
     void setContextMenu(QMenu*) override {}
 };
 
-// The child: opens the file and clicks "&Cancel" 200 ms later, with the real
-// quit routine. It prints what it did; "finished" only if the load ran out.
-TEST(ReliabilityCancel, ChildLoadsUntilCancelled) {
-    const QString file = qEnvironmentVariable(kFileVariable);
-    if (file.isEmpty()) GTEST_SKIP() << "run by CancelDuringLongLoadEndsTheProgramAtOnce";
+}  // namespace
 
-    virelda::ProgramState program;
+// The child, run by the test binary's main when kFileVariable names a file:
+// opens it and clicks "&Cancel" 200 ms later, with the real quit routine. It
+// prints what it did; "finished" only if the load ran out.
+int RunCancelChild(const QString& file) {
+    virelda::StatFileState loaded;
     SlowReader dialogs(file);
     SilentTray backend;
     TrayIcon tray(backend);
     ProgramQuitter quitter(tray);
-    FrmSelectFiles window(program, dialogs, [&] { quitter.QuitProgram(); });
+    FrmSelectFiles window(loaded, virelda::NumberFormat{}, dialogs, [&] { quitter.QuitProgram(); });
     window.show();
     auto* open = window.findChild<QPushButton*>(QStringLiteral("cmdSelectStatFile"));
     auto* cancel = window.findChild<QPushButton*>(QStringLiteral("cmdQuit"));
-    ASSERT_NE(open, nullptr);
-    ASSERT_NE(cancel, nullptr);
+    if (open == nullptr || cancel == nullptr) {
+        std::printf("no Open or Cancel button\n");
+        return 4;
+    }
 
     QTimer::singleShot(200, cancel, [&] {
-        std::printf("cancel lines=%d\n", program.loader.LineCounter);
+        std::printf("cancel lines=%d\n", loaded.loader.LineCounter);
         std::fflush(stdout);
         cancel->click();
         std::printf("returned from cancel\n");
@@ -98,14 +101,17 @@ TEST(ReliabilityCancel, ChildLoadsUntilCancelled) {
         std::printf("open\n");
         std::fflush(stdout);
         open->click();  // the whole load runs inside the click
-        std::printf("finished lines=%d\n", program.loader.LineCounter);
+        std::printf("finished lines=%d\n", loaded.loader.LineCounter);
         std::fflush(stdout);
         QCoreApplication::exit(3);
     });
     QEventLoop loop;
     QTimer::singleShot(120000, &loop, &QEventLoop::quit);
     loop.exec();
+    return 5;
 }
+
+namespace {
 
 TEST(ReliabilityCancel, CancelDuringLongLoadEndsTheProgramAtOnce) {
     QTemporaryDir dir;
@@ -119,8 +125,7 @@ TEST(ReliabilityCancel, CancelDuringLongLoadEndsTheProgramAtOnce) {
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::SeparateChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=ReliabilityCancel.ChildLoadsUntilCancelled")});
+    child.start(QCoreApplication::applicationFilePath(), {});
     ASSERT_TRUE(child.waitForStarted(10000));
 
     QByteArray out;

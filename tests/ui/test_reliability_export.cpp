@@ -103,16 +103,28 @@ TEST(ReliabilityExport, FullDiskLeavesTheExistingFileUntouched) {
     ASSERT_TRUE(dir.isValid());
     const QString target = dir.filePath(QStringLiteral("out.txt"));
     writeFile(target, kPrecious);
-    std::optional<QString> failure;
-    {
-        FileSizeLimit limit(4096);
-        ASSERT_TRUE(limit.ok());
-        failure = writeGridFile(bigGrid(), target);
+    struct Case {
+        rlim_t limit;
+        QString description;
+    };
+    const Case cases[] = {
+        // Nothing of the first piece could be written: the system's words.
+        {0, QStringLiteral("File too large")},
+        // The write stopped part-way through a piece, which has no system error.
+        {4096, QStringLiteral("The file could not be written completely")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limit);
+        std::optional<QString> failure;
+        {
+            FileSizeLimit limit(c.limit);
+            ASSERT_TRUE(limit.ok());
+            failure = writeGridFile(bigGrid(), target);
+        }
+        EXPECT_EQ(failure, c.description);
+        EXPECT_EQ(readAll(target), kPrecious);
+        EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("out.txt")}) << "a leftover file";
     }
-    ASSERT_TRUE(failure.has_value());
-    EXPECT_FALSE(failure->isEmpty());
-    EXPECT_EQ(readAll(target), kPrecious);
-    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("out.txt")}) << "a leftover file";
 }
 
 TEST(ReliabilityExport, ReadOnlyFolderLeavesTheExistingFileUntouched) {
@@ -136,8 +148,7 @@ TEST(ReliabilityExport, ReadOnlyFolderLeavesTheExistingFileUntouched) {
         failure = writeGridFile(bigGrid(), target);
     }
     chmod(QFile::encodeName(folder).constData(), 0755);
-    ASSERT_TRUE(failure.has_value());
-    EXPECT_FALSE(failure->isEmpty());
+    EXPECT_EQ(failure, QStringLiteral("Permission denied"));
     EXPECT_EQ(readAll(target), kPrecious);
     EXPECT_EQ(entries(folder), QStringList{QStringLiteral("out.txt")});
 }
@@ -210,7 +221,7 @@ TEST_F(ReliabilityExportWindow, FullDiskAfterYesKeepsTheOldFile) {
     EXPECT_EQ(dialogs.boxes[0].title, QStringLiteral("TERNAX copy data"));
     EXPECT_EQ(dialogs.boxes[1].title, QStringLiteral("Writing BPP Info Data to file :") + target);
     EXPECT_EQ(dialogs.boxes[1].icon, QMessageBox::Information);
-    EXPECT_FALSE(dialogs.boxes[1].text.isEmpty());
+    EXPECT_EQ(dialogs.boxes[1].text, QStringLiteral("The file could not be written completely"));
     EXPECT_EQ(readAll(target), kPrecious);
     EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("report.txt")});
 }
@@ -223,6 +234,34 @@ TEST_F(ReliabilityExportWindow, NameOfBlanksDoesNothing) {
     QDir::setCurrent(QDir::rootPath());
     EXPECT_TRUE(dialogs.boxes.empty());
     EXPECT_TRUE(entries(dir.path()).isEmpty());
+}
+
+// Only blanks are trimmed from the chosen name; a tab or a line break is part
+// of it, as in the file-selection window.
+TEST_F(ReliabilityExportWindow, OnlyBlanksAreTrimmedFromTheName) {
+    struct Case {
+        QString chosen;
+        QString written;
+    };
+    const Case cases[] = {
+        {QStringLiteral("  out.txt "), QStringLiteral("out.txt")},
+        {QStringLiteral("out.txt\t"), QStringLiteral("out.txt\t")},
+        {QStringLiteral(" \tout.txt"), QStringLiteral("\tout.txt")},
+        {QStringLiteral("out.txt\r\n "), QStringLiteral("out.txt\r\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen.toStdString());
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QDir::setCurrent(dir.path()));
+        dialogs.boxes.clear();
+        clickCreateFile(c.chosen);
+        QDir::setCurrent(QDir::rootPath());
+        EXPECT_EQ(entries(dir.path()), QStringList{c.written});
+        ASSERT_EQ(dialogs.boxes.size(), 1u);
+        EXPECT_EQ(dialogs.boxes[0].text,
+                  QStringLiteral("BPP Info data saved to file :") + c.written);
+    }
 }
 
 }  // namespace

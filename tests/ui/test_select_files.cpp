@@ -24,7 +24,8 @@ class SelectFilesTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        window = std::make_unique<FrmSelectFiles>(program, dialogs, [this] { ++quits; });
+        window = std::make_unique<FrmSelectFiles>(file, virelda::NumberFormat{}, dialogs,
+                                                  [this] { ++quits; });
         window->show();
     }
 
@@ -53,7 +54,7 @@ class SelectFilesTest : public ::testing::Test {
     bool showsChosenPicture() { return showsPicture("stat_chosen"); }
 
     QTemporaryDir dir;
-    virelda::ProgramState program;
+    virelda::StatFileState file;
     RecordingDialogs dialogs;
     int quits = 0;
     std::unique_ptr<FrmSelectFiles> window;
@@ -173,7 +174,7 @@ TEST_F(SelectFilesTest, EachKindOfFileShowsItsBoxesAndEnablesNext) {
         if (!c.lastText.isEmpty() && !dialogs.boxes.isEmpty()) {
             EXPECT_EQ(dialogs.boxes.constLast().text, c.lastText);
         }
-        EXPECT_EQ(program.data.BpoCount(), c.bpoCount);
+        EXPECT_EQ(file.data.BpoCount(), c.bpoCount);
         EXPECT_EQ(get<QProgressBar>("pbFileRead")->value(), c.barValue);
         EXPECT_FALSE(get<QProgressBar>("pbFileRead")->isVisible());
         EXPECT_TRUE(get<QPushButton>("cmdNext")->isEnabled());
@@ -207,7 +208,7 @@ TEST_F(SelectFilesTest, MissingFileReportsTheLoaderFailuresThenTheFormatWarning)
     const QString path = dir.filePath(QStringLiteral("no such file.gbp"));
     open(QStringLiteral("  ") + path + QStringLiteral(" "));
     EXPECT_EQ(get<QLabel>("lblStatFile")->text(), path);
-    EXPECT_EQ(program.loader.StatFilePath, QFile::encodeName(path).toStdString());
+    EXPECT_EQ(file.loader.StatFilePath, QFile::encodeName(path).toStdString());
     ASSERT_GE(dialogs.boxes.size(), 2);
     const RecordedBox last = dialogs.boxes.takeLast();
     EXPECT_EQ(describe(last), QStringLiteral("File IO|warning"));
@@ -222,18 +223,18 @@ TEST_F(SelectFilesTest, MissingFileReportsTheLoaderFailuresThenTheFormatWarning)
 TEST_F(SelectFilesTest, CancelledDialogEmptiesThePathAndKeepsTheLoadedFile) {
     const QString path = writeFile("good.gbp", "ENV\r\n*BPOOBJECT.ONE      I\r\n");
     open(path);
-    ASSERT_EQ(program.data.BpoCount(), 1);
+    ASSERT_EQ(file.data.BpoCount(), 1);
     ASSERT_EQ(get<QLabel>("lblStatFile")->text(), path);
 
     dialogs.answers.push_back(QString());
     click(window.get(), "cmdSelectStatFile");
     EXPECT_EQ(dialogs.openCalls, 2);
     EXPECT_TRUE(get<QLabel>("lblStatFile")->text().isEmpty());
-    EXPECT_EQ(program.data.BpoCount(), 1);
+    EXPECT_EQ(file.data.BpoCount(), 1);
     EXPECT_TRUE(get<QPushButton>("cmdNext")->isEnabled());
 
     // A cancel in a fresh window leaves "&Next" disabled.
-    FrmSelectFiles fresh(program, dialogs, [] {});
+    FrmSelectFiles fresh(file, virelda::NumberFormat{}, dialogs, [] {});
     fresh.show();
     dialogs.answers.push_back(QString());
     click(&fresh, "cmdSelectStatFile");
@@ -282,7 +283,7 @@ TEST_F(SelectFilesTest, DuringALoadOnlyCancelIsLiveAndItQuits) {
     FrmSelectFiles* target = nullptr;
     Hook hook(target, seen, boxes);
     hook.path = path;
-    FrmSelectFiles loading(program, hook, [this] { ++quits; });
+    FrmSelectFiles loading(file, virelda::NumberFormat{}, hook, [this] { ++quits; });
     target = &loading;
     loading.show();
     // Give it an earlier file, so "&Next" and "&Reset" start enabled.
@@ -300,6 +301,9 @@ TEST_F(SelectFilesTest, DuringALoadOnlyCancelIsLiveAndItQuits) {
     EXPECT_TRUE(seen.bar);
     EXPECT_TRUE(seen.loading);
     EXPECT_EQ(quits, 1);
+    // The quit stopped the load after the line of the box.
+    EXPECT_EQ(file.data.BpcCount(), 1);
+    EXPECT_EQ(file.data.BpoCount(), 0);
     EXPECT_FALSE(loading.loading());
     EXPECT_TRUE(child<QPushButton>(&loading, "cmdSelectStatFile")->isEnabled());
 }
@@ -316,19 +320,31 @@ TEST_F(SelectFilesTest, NextClosesTheWindowAcceptedAndCancelQuits) {
 TEST(WindowLoaderSinkTest, RunsPendingMessagesAtMostOncePerInterval) {
     QProgressBar bar;
     RecordingDialogs dialogs;
-    WindowLoaderSink sink(nullptr, &bar, dialogs, 1000);
+    WindowLoaderSink sink(nullptr, &bar, dialogs, {}, 1000);
     int ran = 0;
     QTimer::singleShot(0, [&ran] { ++ran; });
     for (int i = 0; i < 1000; ++i) sink.processPending();
     EXPECT_EQ(sink.passes(), 1);
     EXPECT_EQ(ran, 1);
 
-    WindowLoaderSink quick(nullptr, &bar, dialogs, 5);
+    WindowLoaderSink quick(nullptr, &bar, dialogs, {}, 5);
     quick.processPending();
     QTest::qWait(10);
     // The clock is read every few calls, never fewer than once in 4096.
     for (int i = 0; i < 5000 && quick.passes() < 2; ++i) quick.processPending();
     EXPECT_EQ(quick.passes(), 2);
+}
+
+// The load asks the sink whether to stop; the window answers with "&Cancel".
+TEST(WindowLoaderSinkTest, StopRequestedFollowsTheWindowsAnswer) {
+    QProgressBar bar;
+    RecordingDialogs dialogs;
+    EXPECT_FALSE(WindowLoaderSink(nullptr, &bar, dialogs).stopRequested());
+    bool quitAsked = false;
+    const WindowLoaderSink sink(nullptr, &bar, dialogs, [&] { return quitAsked; });
+    EXPECT_FALSE(sink.stopRequested());
+    quitAsked = true;
+    EXPECT_TRUE(sink.stopRequested());
 }
 
 TEST(WindowLoaderSinkTest, ShowsBoxesAsLatin1WithTheirIcon) {
@@ -348,7 +364,7 @@ TEST(WindowLoaderSinkTest, ShowsBoxesAsLatin1WithTheirIcon) {
 TEST(WindowLoaderSinkTest, AVisibleBarTakesItsValueAtTheNextPassAHiddenOneAtOnce) {
     QProgressBar bar;
     RecordingDialogs dialogs;
-    WindowLoaderSink sink(nullptr, &bar, dialogs, 1000);
+    WindowLoaderSink sink(nullptr, &bar, dialogs, {}, 1000);
     sink.setProgress(7);
     EXPECT_EQ(bar.value(), 7);
     sink.setProgressVisible(true);

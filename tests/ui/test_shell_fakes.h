@@ -181,5 +181,10 @@ inline QString writeTestFile(const QTemporaryDir& dir, const char* name, const Q
 
 inline void click(QObject* parent, const char* name) {
     auto* button = child<QPushButton>(parent, name);
-    if (button) QTest::mouseClick(button, Qt::LeftButton);
+    // A missing button fails the caller's test instead of passing silently.
+    if (!button) {
+        ADD_FAILURE() << "no button " << name;
+        return;
+    }
+    QTest::mouseClick(button, Qt::LeftButton);
 }

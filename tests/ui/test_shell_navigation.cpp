@@ -31,8 +31,9 @@ class ShellTest : public ::testing::Test {
     }
 
     void makeShell(int titleMs = 30) {
-        shell = std::make_unique<AppShell>(program, dialogs, tray, starter, quitter,
-                                           AppShell::Options{titleMs, DesktopPlatform::Unix});
+        shell =
+            std::make_unique<AppShell>(program, virelda::NumberFormat{}, dialogs, tray, starter,
+                                       quitter, AppShell::Options{titleMs, DesktopPlatform::Unix});
         QObject::connect(shell.get(), &AppShell::analysisActivated,
                          [this] { log.append(QStringLiteral("activate")); });
     }
@@ -85,7 +86,6 @@ class ShellTest : public ::testing::Test {
 TEST_F(ShellTest, StartsWithIconThenTitleThenSelectionThenActivatedAnalysis) {
     makeShell(100);
     program.loader.StatFilePath = "left over";
-    program.QuitRequested = true;
     QElapsedTimer clock;
     clock.start();
     qint64 selectionAt = 0;
@@ -94,7 +94,7 @@ TEST_F(ShellTest, StartsWithIconThenTitleThenSelectionThenActivatedAnalysis) {
         selectionAt = clock.elapsed();
         log.append(QStringLiteral("selection"));
         EXPECT_TRUE(program.loader.StatFilePath.empty());
-        EXPECT_FALSE(program.QuitRequested);
+        EXPECT_FALSE(shell->quitRequested());
         EXPECT_FALSE(shell->analysisWindow()->isVisible());
         dialogs.answers.push_back(firstFile);
         click(d, "cmdSelectStatFile");
@@ -148,7 +148,7 @@ TEST_F(ShellTest, FinishRemovesTheIconAndEnds) {
     startToAnalysis();
     click(shell->analysisWindow(), "cmdFinish");
     EXPECT_EQ(log, (QStringList{QStringLiteral("tray hide"), QStringLiteral("exit 0")}));
-    EXPECT_TRUE(program.QuitRequested);
+    EXPECT_TRUE(shell->quitRequested());
     EXPECT_TRUE(quitter.quitCalled());
 }
 

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 #include "shell/frm_about.h"
@@ -140,7 +141,13 @@ TEST(TrayIconTest, SystemTrayRunsWhereTheDesktopHasNone) {
     TrayIcon tray(backend);
     QWidget window;
     tray.AddTrayIcon(QStringLiteral("Virelda is Running"), &window);
+    const QSystemTrayIcon& icon = backend.systemIcon();
+    EXPECT_EQ(icon.toolTip(), QStringLiteral("Virelda is Running"));
+    EXPECT_FALSE(icon.icon().isNull());
+    // Shown only where the desktop has a notification area (offscreen has none).
+    EXPECT_EQ(icon.isVisible(), QSystemTrayIcon::isSystemTrayAvailable());
     tray.RemoveTrayIcon();
+    EXPECT_FALSE(icon.isVisible());
     EXPECT_FALSE(tray.shown());
 }
 
@@ -179,15 +186,12 @@ struct MenuFixture {
                                    {[this] { calls.append(QStringLiteral("about")); },
                                     [this] { calls.append(QStringLiteral("restore")); },
                                     [this] { calls.append(QStringLiteral("quit")); }})) {}
-    ~MenuFixture() { delete menu; }
-    MenuFixture(const MenuFixture&) = delete;
-    MenuFixture& operator=(const MenuFixture&) = delete;
 
     QAction* action(const char* name) { return menu->findChild<QAction*>(QLatin1String(name)); }
 
     FakeStarter starter;
     QStringList calls;
-    QMenu* menu;
+    std::unique_ptr<QMenu> menu;
 };
 
 TEST(UtilitiesMenuTest, HoldsItsItemsInOrderWithTheirNames) {

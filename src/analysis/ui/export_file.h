@@ -1,5 +1,5 @@
-// Writing a grid's export bytes to a file without ever leaving a half-written
-// one behind.
+// The window's side of the grid export: Qt paths in, the core writer's rules,
+// Qt texts out.
 #pragma once
 
 #include <QString>
@@ -9,13 +9,16 @@ namespace virelda {
 class TextGrid;
 }
 
-// Writes the export bytes of `grid` to `path`. A regular file is written
-// through a temporary file in the same folder that replaces the target only
-// once everything was written, so on failure an existing target is untouched.
-// Returns the failure description, or nothing on success.
+// Writes the export bytes of `grid` to `path` (see WriteWholeFile for how an
+// existing file is replaced or rewritten). Returns the failure description,
+// or nothing on success.
 std::optional<QString> writeGridFile(const virelda::TextGrid& grid, const QString& path);
 
 // Whether `path` names something that can be opened for reading: the test
 // before the overwrite question. A folder does not count. Never blocks on a
 // pipe.
 bool exportTargetExists(const QString& path);
+
+// The name chosen in the save dialog without the blanks (space characters)
+// at its ends; a tab or a line break is part of the name.
+QString trimExportPath(const QString& chosen);

@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -322,6 +323,11 @@ void FrmStatAnalysis::activate() {
         d.tbsStats->setTabEnabled(0, true);
         d.tbsStats->setTabEnabled(1, true);
     });
+    step([&] {
+        if (const std::int64_t left = d.grids.grdGroupPoolInfo.rowsNotShown; left > 0)
+            d.dialogs.message(this, QMessageBox::Warning, utf8(virelda::RowsNotShownTitle),
+                              utf8(virelda::RowsNotShownText(left)));
+    });
     // The graphs come last so that a message box of theirs finds the window
     // complete.
     step([&] { d.simGraphs->plot(); });
@@ -349,7 +355,7 @@ void FrmStatAnalysis::exportCurrentGrid() {
         this, {QStringLiteral("All Files (*.*)"), QStringLiteral("Text Files (*.txt)")},
         QStringLiteral("Text Files (*.txt)"), d.lastExportName);
     if (!chosen.isEmpty()) d.lastExportName = chosen;
-    const QString path = chosen.trimmed();
+    const QString path = trimExportPath(chosen);
     if (path.isEmpty()) return;
 
     // The titles are plain ASCII, so UTF-8 carries any path through unchanged.

@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 
 #include "analysis/analysis.h"
@@ -94,7 +95,18 @@ void GridView::resizeEvent(QResizeEvent* event) {
 }
 
 void GridView::applyRowHeight() {
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    const int height = fontMetrics().height() + 4;
+    QHeaderView* rows = verticalHeader();
+    if (rows->defaultSectionSize() == height) return;
+    {
+        // The header would report every row as resized, and the view queue
+        // each one: millions of entries for a pool simulation grid. One
+        // relayout does the same.
+        const QSignalBlocker quiet(rows);
+        rows->setDefaultSectionSize(height);
+    }
+    updateGeometries();
+    viewport()->update();
 }
 
 void GridView::changeEvent(QEvent* event) {

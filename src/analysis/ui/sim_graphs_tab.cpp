@@ -354,8 +354,8 @@ void SimGraphsTab::plot() {
     Impl& d = *m_impl;
     const virelda::SimGraphsPlot result = d.graphs.PlotSimulationGraphs(d.data, d.decimalMark);
     for (const virelda::GraphFailure& failure : result.failures) {
-        d.dialogs.message(this, QMessageBox::Critical, latin1(virelda::GraphErrorTitle),
-                          latin1(virelda::GraphErrorText(failure)), QMessageBox::Ok);
+        d.dialogs.messageRepeated(this, QMessageBox::Critical, latin1(virelda::GraphErrorTitle),
+                                  latin1(virelda::GraphErrorText(failure)), failure.repeat);
     }
     if (result.membersChanged) {
         const QSignalBlocker block(d.cboGraphDataMembers);

@@ -38,17 +38,17 @@ QString trimBlanks(const QString& text) {
 
 }  // namespace
 
-FrmSelectFiles::FrmSelectFiles(virelda::ProgramState& program, DialogService& dialogs,
-                               std::function<void()> quitProgram, QWidget* parent)
+FrmSelectFiles::FrmSelectFiles(virelda::StatFileState& file, virelda::NumberFormat format,
+                               DialogService& dialogs, std::function<void()> quitProgram,
+                               QWidget* parent)
     : QDialog(parent),
-      m_program(program),
+      m_file(file),
+      m_format(format),
       m_dialogs(dialogs),
       m_quitProgram(std::move(quitProgram)),
       m_imgLst{QPixmap(QStringLiteral(":/pictures/stat_none.png")),
                QPixmap(QStringLiteral(":/pictures/stat_chosen.png")),
                QPixmap(QStringLiteral(":/pictures/stat_failed.png"))} {
-    virelda::InitFieldLayouts(m_program.layouts);
-
     setObjectName(QStringLiteral("frmSelectFiles"));
     setWindowTitle(QStringLiteral("Virelda for DB2"));
     // No control box: neither a close button nor a system menu.
@@ -119,6 +119,7 @@ FrmSelectFiles::FrmSelectFiles(virelda::ProgramState& program, DialogService& di
     connect(m_open, &QPushButton::clicked, this, &FrmSelectFiles::chooseFile);
     connect(m_next, &QPushButton::clicked, this, &FrmSelectFiles::next);
     connect(m_quit, &QPushButton::clicked, this, [this] {
+        m_quitAsked = true;
         if (m_quitProgram) m_quitProgram();
     });
     PressFocusedButtonOnEnter(this);
@@ -172,24 +173,23 @@ void FrmSelectFiles::chooseFile() {
     auto outcome = virelda::OpenOutcome::Refused;
     try {
         series.begin();
-        WindowLoaderSink sink(this, m_bar, series);
+        WindowLoaderSink sink(this, m_bar, series, [this] { return m_quitAsked; });
         const QByteArray encoded = QFile::encodeName(path);
         outcome = virelda::OpenChosenFile(
-            m_program, sink,
+            m_file, m_format, sink,
             std::string_view(encoded.constData(), static_cast<std::size_t>(encoded.size())));
         loaded = true;
-    } catch (const std::exception&) {
-        // Out of memory on a huge file: the step ends silently, as any
-        // failure of this handler does, and the window stays usable.
-        m_bar->hide();
-    }
-    try {
-        if (m_program.QuitRequested) {
+        // The program is ending: no count of the boxes left out.
+        if (m_quitAsked) {
             series.drop();
         } else {
             series.end(this);
         }
     } catch (const std::exception&) {
+        // The step's one failure point, as no exception may go on into the
+        // event loop: memory that runs out where the loader has no box of its
+        // own for it ends the step silently, and the window stays usable.
+        m_bar->hide();
     }
     setLoading(false);
     // A refused or unreadable file must not look like one that was read.

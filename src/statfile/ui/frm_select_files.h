@@ -7,8 +7,10 @@
 #include <array>
 #include <functional>
 
+#include "statfile/numbers.h"
+
 namespace virelda {
-struct ProgramState;
+struct StatFileState;
 }
 class DialogService;
 class QLabel;
@@ -21,9 +23,11 @@ class FrmSelectFiles final : public QDialog {
     Q_DISABLE_COPY_MOVE(FrmSelectFiles)
 
   public:
+    // Loads into `file`, reading the file's numbers with `format`.
     // `quitProgram` ends the program ("&Cancel").
-    FrmSelectFiles(virelda::ProgramState& program, DialogService& dialogs,
-                   std::function<void()> quitProgram, QWidget* parent = nullptr);
+    FrmSelectFiles(virelda::StatFileState& file, virelda::NumberFormat format,
+                   DialogService& dialogs, std::function<void()> quitProgram,
+                   QWidget* parent = nullptr);
     ~FrmSelectFiles() override;
 
     static QStringList fileFilters();
@@ -46,7 +50,8 @@ class FrmSelectFiles final : public QDialog {
     void next();
     void setLoading(bool loading);
 
-    virelda::ProgramState& m_program;
+    virelda::StatFileState& m_file;
+    virelda::NumberFormat m_format;
     DialogService& m_dialogs;
     std::function<void()> m_quitProgram;
     std::function<void()> m_about;
@@ -61,4 +66,8 @@ class FrmSelectFiles final : public QDialog {
     QProgressBar* m_bar;
     QStatusBar* m_status;
     bool m_loading = false;
+    // "&Cancel" was pressed: a load running then stops at once. The quit
+    // routine never returns in the program; where a test's does, the load
+    // still must not go on.
+    bool m_quitAsked = false;
 };

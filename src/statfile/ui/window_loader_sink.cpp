@@ -7,8 +7,12 @@
 #include "widgets/dialog_service.h"
 
 WindowLoaderSink::WindowLoaderSink(QWidget* window, QProgressBar* bar, DialogService& dialogs,
-                                   int intervalMs)
-    : m_window(window), m_bar(bar), m_dialogs(dialogs), m_intervalMs(intervalMs) {
+                                   std::function<bool()> stopRequested, int intervalMs)
+    : m_window(window),
+      m_bar(bar),
+      m_dialogs(dialogs),
+      m_stopRequested(std::move(stopRequested)),
+      m_intervalMs(intervalMs) {
     m_clock.start();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <functional>
 
 #include "statfile/loader.h"
 
@@ -14,8 +15,10 @@ class WindowLoaderSink final : public virelda::LoaderSink {
   public:
     static constexpr int DefaultIntervalMs = 20;
 
+    // `stopRequested` tells whether the user has asked to leave the program
+    // during the load; none means never.
     WindowLoaderSink(QWidget* window, QProgressBar* bar, DialogService& dialogs,
-                     int intervalMs = DefaultIntervalMs);
+                     std::function<bool()> stopRequested = {}, int intervalMs = DefaultIntervalMs);
 
     void setProgressVisible(bool visible) override;
     void setProgress(int percent) override;
@@ -24,6 +27,7 @@ class WindowLoaderSink final : public virelda::LoaderSink {
     // always runs them, later ones only when the interval has passed. A pass
     // first puts the latest percentage on the bar.
     void processPending() override;
+    bool stopRequested() const override { return m_stopRequested && m_stopRequested(); }
 
     int passes() const { return m_passes; }
 
@@ -33,6 +37,7 @@ class WindowLoaderSink final : public virelda::LoaderSink {
     QWidget* m_window;
     QProgressBar* m_bar;
     DialogService& m_dialogs;
+    std::function<bool()> m_stopRequested;
     int m_intervalMs;
     static constexpr int MaxCheckEvery = 4096;
 

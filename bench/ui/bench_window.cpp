@@ -1,0 +1,68 @@
+// The "window" stage: one activation of the real analysis window on the
+// offscreen platform, then the pool simulation tab shown and scrolled to its
+// end, so that the views' own memory is in the peak.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTabWidget>
+#include <QTableView>
+#include <cstdio>
+#include <memory>
+
+#include "../bench_stages.h"
+#include "analysis/ui/frm_stat_analysis.h"
+#include "widgets/dialog_service.h"
+
+namespace {
+
+// Answers every box at once and counts them.
+class QuietDialogs final : public DialogService {
+  public:
+    QMessageBox::StandardButton message(QWidget*, QMessageBox::Icon, const QString&, const QString&,
+                                        QMessageBox::StandardButtons,
+                                        QMessageBox::StandardButton) override {
+        ++boxes;
+        return QMessageBox::Ok;
+    }
+    long boxes = 0;
+};
+
+}  // namespace
+
+namespace bench {
+
+int runWindowStage(const std::string& path) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "virelda-bench";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+
+    auto program = std::make_unique<virelda::ProgramState>();
+    loadQuietly(path, *program);
+    QuietDialogs dialogs;
+    FrmStatAnalysis window(*program, dialogs);
+    window.show();
+    QApplication::processEvents();
+
+    QElapsedTimer timer;
+    timer.start();
+    window.activate();
+    QApplication::processEvents();
+    const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+
+    auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("tbsStats"));
+    auto* pool = window.findChild<QTableView*>(QStringLiteral("grdGroupPoolInfo"));
+    if (!tabs || !pool) {
+        std::fprintf(stderr, "virelda-bench: the analysis window has no pool simulation grid\n");
+        return 1;
+    }
+    tabs->setCurrentIndex(1);
+    QApplication::processEvents();
+    pool->scrollToBottom();
+    QApplication::processEvents();
+    std::printf("window seconds=%.4f rows=%d boxes=%ld peak_rss_mb=%.1f\n", seconds,
+                pool->model()->rowCount(), dialogs.boxes, peakRssMb());
+    return 0;
+}
+
+}  // namespace bench

@@ -1,0 +1,139 @@
+#include "analysis/compare_csv.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "compare_test_fixtures.h"
+
+namespace virelda {
+namespace {
+
+using compare_test::changed;
+using compare_test::header;
+using compare_test::listed;
+using compare_test::object;
+using compare_test::poolRecord;
+
+// A small tuning step: a resized pool, a member replaced, a third
+// simulation, objects changed, repeated, renamed in case, gone and new (one
+// name with a comma, one with a quote), and the lists moved on.
+struct SmallPair {
+    StatisticsDataSet before = header({"DBA1", "DBA2"}, 2);
+    StatisticsDataSet after = header({"DBA1", "DBA3"}, 3);
+
+    SmallPair() {
+        after.bppInfo.ElapsedTime.assign("00:20:00");
+        after.bppInfo.CollectionTime.assign("15:00:00");
+        after.bppInfo.NoOfBuffers[1] = 1500;
+        after.bppInfo.NoOfGetPages[1] = 9000;
+        after.bppInfo.NoOfDataEntries[2] = 2500;
+        before.BpsList = {
+            poolRecord("G", "DSG1", 0),
+            poolRecord("L", "DBA1", 100),
+            object({.name = "DB1.TS1", .getPages = 100, .cache = "ALL"}),
+            object({.name = "DB1.TS2", .getPages = 10}),
+            object({.name = "DB1.TS2", .getPages = 20}),
+            object({.pool = "L", .type = "I", .ss = "DBA2", .name = "db1.ix1", .repl = 0}),
+            object({.type = "*", .name = "DB1.TS3", .part = 1, .getPages = 0}),
+        };
+        after.BpsList = {
+            poolRecord("G", "DSG1", 50),
+            object({.pool = "L", .name = "NEW,ONE", .getPages = 5}),
+            object({.name = "DB1.TS2", .getPages = 15, .repl = 13.75}),
+            object({.name = "DB1.TS1", .getPages = 150, .cache = "NONE"}),
+            object({.pool = "L", .type = "I", .ss = "DBA2", .name = "DB1.IX1", .repl = 2.5}),
+            poolRecord("L", "DBA1", 100),
+            object({.name = "Q\"X", .getPages = 1}),
+        };
+        before.BpoList = {listed("I", "IN.A"), listed("E", "EX.B")};
+        before.BpcList = {changed("CH.C", 0, "ALL")};
+        after.BpoList = {listed("I", "IN.NEW"), listed("I", "in.a")};
+        after.BpcList = {changed("CH.D", 1, "NONE"), changed("CH.C", 0, "CHANGE")};
+    }
+
+    Comparison compare() const {
+        return CompareDataSets(before, "/collect/monday.gbp", after, "/collect/tuesday.gbp", '.');
+    }
+};
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+TEST(CompareCsv, SmallPairGivesTheExpectedFiles) {
+    const SmallPair pair;
+    const Comparison c = pair.compare();
+    for (const CompareCsvFile file : CompareCsvFiles) {
+        const std::string name(CompareCsvFileName(file));
+        const std::string expected =
+            readFile(std::string(VIRELDA_TEST_DATA) + "/compare/small-pair/" + name);
+        ASSERT_FALSE(expected.empty()) << name;
+        EXPECT_EQ(CompareCsvBytes(c, file, {}), expected) << name;
+        EXPECT_EQ(CompareCsvSize(c, file, {}), expected.size()) << name;
+    }
+}
+
+TEST(CompareCsv, PerSecondObjects) {
+    const SmallPair pair;
+    const Comparison c = pair.compare();
+    const std::string expected =
+        readFile(std::string(VIRELDA_TEST_DATA) + "/compare/small-pair/objects-per-second.csv");
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(CompareCsvBytes(c, CompareCsvFile::Objects, {.perSecond = true}), expected);
+}
+
+TEST(CompareCsv, PiecesJoinToTheSameBytesAndAFailedWriteStops) {
+    const SmallPair pair;
+    const Comparison c = pair.compare();
+    const std::string whole = CompareCsvBytes(c, CompareCsvFile::Objects, {});
+    std::string joined;
+    int pieces = 0;
+    EXPECT_TRUE(WriteCompareCsv(
+        c, CompareCsvFile::Objects, {},
+        [&](std::string_view piece) {
+            joined += piece;
+            ++pieces;
+            return true;
+        },
+        64));
+    EXPECT_EQ(joined, whole);
+    EXPECT_GT(pieces, 3);
+
+    int calls = 0;
+    EXPECT_FALSE(WriteCompareCsv(
+        c, CompareCsvFile::Objects, {},
+        [&](std::string_view) {
+            ++calls;
+            return false;
+        },
+        64));
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(CompareCsv, FieldsAreQuotedOnlyWhenTheyMustBe) {
+    struct Case {
+        std::string_view text;
+        std::string_view field;
+    };
+    const Case cases[] = {{"", ""},
+                          {"DB1.TS1", "DB1.TS1"},
+                          {" padded ", " padded "},
+                          {"a,b", "\"a,b\""},
+                          {"say \"hi\"", "\"say \"\"hi\"\"\""},
+                          {"two\r\nlines", "\"two\r\nlines\""},
+                          {"lf\nonly", "\"lf\nonly\""}};
+    for (const Case& k : cases) {
+        std::string out;
+        AppendCsvField(k.text, out);
+        EXPECT_EQ(out, k.field) << k.text;
+    }
+}
+
+}  // namespace
+}  // namespace virelda
