@@ -41,7 +41,7 @@ int runWindowStage(const std::string& path) {
     const virelda::NumberFormat format;
     loadQuietly(path, *program, format);
     QuietDialogs dialogs;
-    FrmStatAnalysis window(program->data, format, dialogs);
+    FrmStatAnalysis window(*program, format, dialogs);
     window.show();
     QApplication::processEvents();
 

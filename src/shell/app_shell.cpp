@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QTimer>
 
 #include "analysis/ui/frm_stat_analysis.h"
 #include "shell/frm_about.h"
@@ -19,16 +20,21 @@ AppShell::AppShell(virelda::StatFileState& file, virelda::NumberFormat format,
       m_tray(tray),
       m_quitter(quitter),
       m_options(options),
-      m_analysis(std::make_unique<FrmStatAnalysis>(file.data, format, dialogs)),
+      m_analysis(std::make_unique<FrmStatAnalysis>(file, format, dialogs)),
       m_menu(CreateUtilitiesMenu(
           tools, options.platform,
           {[this] { showAbout(); }, [this] { restore(); }, [this] { QuitProgram(); }})) {
     connect(m_analysis.get(), &FrmStatAnalysis::backRequested, this, &AppShell::back);
     connect(m_analysis.get(), &FrmStatAnalysis::finishRequested, this, &AppShell::finish);
+    connect(m_analysis.get(), &FrmStatAnalysis::fileDropped, this, &AppShell::openInSelection);
     // No window remains once the analysis window is closed, so the program
     // ends, and its icon goes with it.
     connect(m_analysis.get(), &FrmStatAnalysis::closedByUser, this, &AppShell::QuitProgram);
     m_tray.setContextMenu(m_menu.get());
+    // Without a notification area these are the only ways to the menu and
+    // the about window.
+    m_analysis->setUtilitiesMenu(m_menu.get());
+    m_analysis->setAboutAction([this] { showAbout(); });
 }
 
 AppShell::~AppShell() {
@@ -40,7 +46,7 @@ void AppShell::QuitProgram() {
     m_quitter.QuitProgram();
 }
 
-void AppShell::start() {
+void AppShell::start(const QString& file) {
     m_tray.RemoveTrayIcon();
     QCoreApplication::processEvents();
     m_tray.AddTrayIcon(QStringLiteral("Virelda is Running"), m_analysis.get());
@@ -54,13 +60,20 @@ void AppShell::start() {
     if (m_quitter.quitCalled()) return;
     m_quitRequested = false;
     m_file.loader.StatFilePath.clear();
-    if (!runSelectionStep()) return;
+    if (!runSelectionStep(file)) return;
     showAnalysis();
 }
 
-bool AppShell::runSelectionStep() {
+bool AppShell::runSelectionStep(const QString& file) {
     {
         FrmSelectFiles selection(m_file, m_format, m_dialogs, [this] { QuitProgram(); });
+        selection.setAboutAction([this] { showAbout(); });
+        if (!file.isEmpty()) {
+            // Inside the window's modal loop, as a click of "&Open" would run.
+            QTimer::singleShot(0, &selection, [this, &selection, file] {
+                if (selection.openPath(file) && !m_quitter.quitCalled()) selection.next();
+            });
+        }
         m_modal = &selection;
         selection.exec();
         m_modal = nullptr;
@@ -82,10 +95,18 @@ void AppShell::showAnalysis() {
 }
 
 void AppShell::back() {
+    reselect(QString());
+}
+
+void AppShell::openInSelection(const QString& file) {
+    reselect(file);
+}
+
+void AppShell::reselect(const QString& file) {
     if (m_modal) return;
     m_quitRequested = false;
     m_analysis->hide();
-    if (!runSelectionStep()) return;
+    if (!runSelectionStep(file)) return;
     showAnalysis();
 }
 

@@ -26,7 +26,7 @@ class AnalysisWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         fillSample(data);
-        window = std::make_unique<FrmStatAnalysis>(data, virelda::NumberFormat{}, dialogs);
+        window = std::make_unique<FrmStatAnalysis>(file, virelda::NumberFormat{}, dialogs);
         window->show();
         window->activate();
     }
@@ -55,7 +55,8 @@ class AnalysisWindowTest : public ::testing::Test {
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
     }
 
-    virelda::StatisticsDataSet data;
+    virelda::StatFileState file;
+    virelda::StatisticsDataSet& data = file.data;
     ScriptedDialogs dialogs;
     std::unique_ptr<FrmStatAnalysis> window;
 };
@@ -496,13 +497,14 @@ TEST_F(AnalysisWindowTest, ModelsStayConsistentThroughFillsSortsAndDrillDowns) {
 // Pool records by the hundred and the most simulations a file can give: more
 // rows than a grid holds, so the activation says how many it leaves out, once.
 TEST(AnalysisWindowRowLimit, OneBoxSaysHowManyPoolRowsAreNotShown) {
-    virelda::StatisticsDataSet data;
+    virelda::StatFileState file;
+    virelda::StatisticsDataSet& data = file.data;
     fillSample(data);
     data.bppInfo.NoOfSimulations = 32767;
     data.BpsList.resize(2);
     for (int k = 0; k < 598; ++k) data.BpsList.push_back(poolRecord("L", "DB1", 8));
     ScriptedDialogs dialogs;
-    FrmStatAnalysis window(data, virelda::NumberFormat{}, dialogs);
+    FrmStatAnalysis window(file, virelda::NumberFormat{}, dialogs);
     window.show();
     window.activate();
 
@@ -602,7 +604,7 @@ TEST(AnalysisWindowSample, ShowsALoadedSampleFile) {
     virelda::OpenChosenFile(file, format, sink, VIRELDA_SAMPLES "/sample-3-members-4-sims.gbp");
     ASSERT_EQ(sink.boxes, 0);
     ScriptedDialogs dialogs;
-    FrmStatAnalysis window(file.data, format, dialogs);
+    FrmStatAnalysis window(file, format, dialogs);
     window.show();
     window.activate();
 

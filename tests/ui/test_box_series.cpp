@@ -143,7 +143,7 @@ TEST(LoadSeries, QuitInTheMiddleOfALoadShowsNoCount) {
 class ActivationSeriesTest : public ::testing::Test {
   protected:
     std::vector<analysis_test::Box> activate(int members, QStringList tick) {
-        window = std::make_unique<FrmStatAnalysis>(data, virelda::NumberFormat{}, dialogs);
+        window = std::make_unique<FrmStatAnalysis>(file, virelda::NumberFormat{}, dialogs);
         window->show();
         analysis_test::fillSample(data);
         data.bppInfo.NoOfMembers = members;
@@ -153,7 +153,8 @@ class ActivationSeriesTest : public ::testing::Test {
         return dialogs.boxes;
     }
 
-    virelda::StatisticsDataSet data;
+    virelda::StatFileState file;
+    virelda::StatisticsDataSet& data = file.data;
     analysis_test::ScriptedDialogs dialogs;
     std::unique_ptr<FrmStatAnalysis> window;
 };

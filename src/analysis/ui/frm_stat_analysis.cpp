@@ -2,11 +2,16 @@
 
 #include <QCloseEvent>
 #include <QDate>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
@@ -25,8 +30,12 @@
 #include "analysis/ui/report_info_tab.h"
 #include "analysis/ui/sim_graphs_tab.h"
 #include "analysis/ui/text_grid_model.h"
+#include "statfile/loader.h"
+#include "widgets/button_keys.h"
 #include "widgets/design_layout.h"
 #include "widgets/dialog_service.h"
+#include "widgets/elided_label.h"
+#include "widgets/file_drop.h"
 #include "widgets/status_indicators.h"
 
 namespace {
@@ -53,13 +62,12 @@ QPushButton* makeButton(const QString& name, const QString& text, QWidget* paren
 }  // namespace
 
 struct FrmStatAnalysis::Impl {
-    Impl(const virelda::StatisticsDataSet& data, virelda::NumberFormat format,
-         DialogService& dialogs)
-        : data(data), format(format), dialogs(dialogs), activation(dialogs) {
+    Impl(const virelda::StatFileState& file, virelda::NumberFormat format, DialogService& dialogs)
+        : file(file), format(format), dialogs(dialogs), activation(dialogs) {
         grids->format = format;
     }
 
-    const virelda::StatisticsDataSet& data;
+    const virelda::StatFileState& file;
     const virelda::NumberFormat format;
     DialogService& dialogs;
     // The boxes of an activation; every box raised inside one goes here.
@@ -76,12 +84,32 @@ struct FrmStatAnalysis::Impl {
     SimGraphsTab* simGraphs = nullptr;
     QPushButton* cmdCopyGridData = nullptr;
     QLabel* dateLabel = nullptr;
+    QLabel* fileLabel = nullptr;
+    std::function<void()> about;
+    QPointer<QMenu> utilities;
 
     GridView* view(virelda::GridId id) const { return views[virelda::gridIndex(id)]; }
     TextGridModel* model(virelda::GridId id) const { return view(id)->gridModel(); }
     std::optional<virelda::GridId> gridInView() const;
     int listedGridWidthTwips() const;
+    // What a printout is headed with besides its caption.
+    PrintHeading printHeading(const QString& caption) const;
 };
+
+PrintHeading FrmStatAnalysis::Impl::printHeading(const QString& caption) const {
+    const virelda::BppInfo& info = file.data.bppInfo;
+    auto text = [](std::string_view t) {
+        return QString::fromLatin1(t.data(), static_cast<qsizetype>(t.size()));
+    };
+    PrintHeading heading;
+    heading.caption = caption;
+    heading.fileName = QFileInfo(QFile::decodeName(file.loader.StatFilePath.c_str())).fileName();
+    heading.bufferPool = text(info.BufferPool.trimmed());
+    heading.collected =
+        QString(text(info.CollectionDate.trimmed()) + u' ' + text(info.CollectionTime.trimmed()))
+            .trimmed();
+    return heading;
+}
 
 std::optional<virelda::GridId> FrmStatAnalysis::Impl::gridInView() const {
     const int objectTab = objects->tbsObject()->currentIndex();
@@ -100,10 +128,9 @@ int FrmStatAnalysis::Impl::listedGridWidthTwips() const {
     return std::max(pixels, 1) * DesignLayout::TwipsPerPixel;
 }
 
-FrmStatAnalysis::FrmStatAnalysis(const virelda::StatisticsDataSet& data,
-                                 virelda::NumberFormat format, DialogService& dialogs,
-                                 QWidget* parent)
-    : QMainWindow(parent), m_impl(std::make_unique<Impl>(data, format, dialogs)) {
+FrmStatAnalysis::FrmStatAnalysis(const virelda::StatFileState& file, virelda::NumberFormat format,
+                                 DialogService& dialogs, QWidget* parent)
+    : QMainWindow(parent), m_impl(std::make_unique<Impl>(file, format, dialogs)) {
     Impl& d = *m_impl;
     setObjectName(QStringLiteral("frmStatAnalysis"));
     setWindowTitle(QStringLiteral("Virelda for DB2"));
@@ -130,7 +157,7 @@ FrmStatAnalysis::FrmStatAnalysis(const virelda::StatisticsDataSet& data,
     d.objects =
         new ObjectAnalysisTab({d.view(GridId::GbpObject), d.view(GridId::GbpObjectPartition)},
                               {d.view(GridId::VpObject), d.view(GridId::VpObjectPartition)});
-    d.simGraphs = new SimGraphsTab(data, format, d.activation);
+    d.simGraphs = new SimGraphsTab(file.data, format, d.activation);
     QWidget* pages[8] = {d.reportInfo,
                          new GridTab(d.view(GridId::GroupPoolInfo)),
                          new GridTab(d.view(GridId::DirSimsInfo)),
@@ -148,11 +175,14 @@ FrmStatAnalysis::FrmStatAnalysis(const virelda::StatisticsDataSet& data,
     auto* cmdPrint = makeButton(QStringLiteral("cmdPrint"), QStringLiteral("&Print"), central);
     auto* cmdBack = makeButton(QStringLiteral("cmdBack"), QStringLiteral("< &Back"), central);
     auto* cmdFinish = makeButton(QStringLiteral("cmdFinish"), QStringLiteral("&Finish"), central);
-    layout->addWidget(d.tbsStats, QRect(0, 30, 11565, 7185));
-    layout->addWidget(d.cmdCopyGridData, QRect(90, 7380, 1110, 375));
-    layout->addWidget(cmdPrint, QRect(7950, 7380, 1110, 375));
-    layout->addWidget(cmdBack, QRect(9135, 7380, 1110, 375));
-    layout->addWidget(cmdFinish, QRect(10350, 7380, 1110, 375));
+    // A larger window goes to the tabs; the buttons keep their size and
+    // stay with the corners they sit in.
+    using Give = DesignLayout::Give;
+    layout->addWidget(d.tbsStats, QRect(0, 30, 11565, 7185), Give::Grow, Give::Grow);
+    layout->addWidget(d.cmdCopyGridData, QRect(90, 7380, 1110, 375), Give::Stay, Give::Follow);
+    layout->addWidget(cmdPrint, QRect(7950, 7380, 1110, 375), Give::Follow, Give::Follow);
+    layout->addWidget(cmdBack, QRect(9135, 7380, 1110, 375), Give::Follow, Give::Follow);
+    layout->addWidget(cmdFinish, QRect(10350, 7380, 1110, 375), Give::Follow, Give::Follow);
     setCentralWidget(central);
 
     auto* sbStatus = new QStatusBar(this);
@@ -165,9 +195,20 @@ FrmStatAnalysis::FrmStatAnalysis(const virelda::StatisticsDataSet& data,
     d.dateLabel->setAlignment(Qt::AlignCenter);
     clock->setMinimumWidth(80);
     d.dateLabel->setMinimumWidth(90);
+    // The file on screen, by name; the whole path in its tip.
+    d.fileLabel = new ElidedLabel(Qt::ElideMiddle, sbStatus);
+    d.fileLabel->setObjectName(QStringLiteral("sbFile"));
+    sbStatus->addWidget(d.fileLabel, 1);
     sbStatus->addPermanentWidget(clock);
     sbStatus->addPermanentWidget(d.dateLabel);
     setStatusBar(sbStatus);
+    sbStatus->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(sbStatus, &QStatusBar::customContextMenuRequested, this, [&d, sbStatus](QPoint at) {
+        if (d.utilities) d.utilities->popup(sbStatus->mapToGlobal(at));
+    });
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, [&d] {
+        if (d.about) d.about();
+    });
     auto updateDate = [label = d.dateLabel] {
         label->setText(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
     };
@@ -185,20 +226,35 @@ FrmStatAnalysis::FrmStatAnalysis(const virelda::StatisticsDataSet& data,
     connect(cmdPrint, &QPushButton::clicked, this, &FrmStatAnalysis::printInView);
     connect(cmdBack, &QPushButton::clicked, this, &FrmStatAnalysis::backRequested);
     connect(cmdFinish, &QPushButton::clicked, this, &FrmStatAnalysis::finishRequested);
+    new FileDropTarget(this, nullptr, [this](const QString& path) { emit fileDropped(path); });
+    PressFocusedButtonOnEnter(this);
 
     resize(DesignLayout::pixels(QSize(11580, 8295)));
 }
 
 FrmStatAnalysis::~FrmStatAnalysis() = default;
 
+void FrmStatAnalysis::setAboutAction(std::function<void()> about) {
+    m_impl->about = std::move(about);
+}
+
+void FrmStatAnalysis::setUtilitiesMenu(QMenu* menu) {
+    m_impl->utilities = menu;
+}
+
 void FrmStatAnalysis::activate() {
     Impl& d = *m_impl;
-    const virelda::StatisticsDataSet& data = d.data;
+    const virelda::StatisticsDataSet& data = d.file.data;
     const char mark = d.format.decimalMark;
     d.activation.begin();
 
     // Each step is skipped if it fails; the next one runs all the same.
     using virelda::SkipOnFailure;
+    SkipOnFailure([&] {
+        const QString path = QFile::decodeName(d.file.loader.StatFilePath.c_str());
+        d.fileLabel->setText(QFileInfo(path).fileName());
+        d.fileLabel->setToolTip(path);
+    });
     SkipOnFailure([&] {
         for (int i = 0; i < d.tbsStats->count(); ++i) {
             d.tbsStats->setTabVisible(i, true);
@@ -245,7 +301,7 @@ void FrmStatAnalysis::drillDown(virelda::GridId objectKind, int row) {
     const virelda::TextGrid& objectGrid = d.grids->grids[objectKind];
     bool available = false;
     d.model(*kind.partitionGrid)->refill([&](virelda::TextGrid& grid) {
-        available = virelda::DrillDownPartitions(objectGrid, objectKind, row, grid, d.data,
+        available = virelda::DrillDownPartitions(objectGrid, objectKind, row, grid, d.file.data,
                                                  d.format.decimalMark);
     });
     d.objects->setPartitionsAvailable(*kind.pool, available);
@@ -287,14 +343,23 @@ void FrmStatAnalysis::exportCurrentGrid() {
 
 void FrmStatAnalysis::printInView() {
     Impl& d = *m_impl;
-    if (d.tbsStats->currentIndex() == virelda::TabSimGraphs) {
+    const int tab = d.tbsStats->currentIndex();
+    if (tab == virelda::TabSimGraphs) {
         printChartWithPreview(this, d.simGraphs->chartInView(),
-                              QString::fromLatin1(kTabCaptions[virelda::TabSimGraphs]));
+                              d.printHeading(QString::fromLatin1(kTabCaptions[tab])));
         return;
     }
-    if (const std::optional<virelda::GridId> target = d.gridInView())
-        printGridWithPreview(this, d.grids->grids[*target],
-                             utf8(virelda::gridKind(*target).exportTitle));
+    const std::optional<virelda::GridId> target = d.gridInView();
+    if (!target) return;
+    // The caption of the innermost tab that shows the grid.
+    QString caption = d.tbsStats->tabText(tab);
+    if (tab == virelda::TabObjectAnalysis) {
+        const QTabWidget* inner = d.objects->poolTabs(virelda::gridKind(*target).pool.value());
+        caption = inner->tabText(inner->currentIndex());
+    }
+    PrintHeading heading = d.printHeading(caption);
+    if (tab == virelda::TabReportInfo) heading.values = d.reportInfo->printedValues();
+    printGridWithPreview(this, d.grids->grids[*target], heading);
 }
 
 void FrmStatAnalysis::showEvent(QShowEvent* event) {

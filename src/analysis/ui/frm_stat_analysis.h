@@ -2,23 +2,26 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 
 #include "analysis/grid_kinds.h"
 #include "statfile/numbers.h"
 
 namespace virelda {
-struct StatisticsDataSet;
+struct StatFileState;
 }
 class DialogService;
+class QMenu;
 
 class FrmStatAnalysis final : public QMainWindow {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FrmStatAnalysis)
 
   public:
-    // Shows `data` as it is at each activation; numbers as `format` writes them.
-    FrmStatAnalysis(const virelda::StatisticsDataSet& data, virelda::NumberFormat format,
+    // Shows the loaded `file` (its data set, its name) as it is at each
+    // activation, and numbers as `format` writes them.
+    FrmStatAnalysis(const virelda::StatFileState& file, virelda::NumberFormat format,
                     DialogService& dialogs, QWidget* parent = nullptr);
     ~FrmStatAnalysis() override;
 
@@ -27,10 +30,17 @@ class FrmStatAnalysis final : public QMainWindow {
     // a mere focus change. Its boxes form series that the user can cut short.
     void activate();
 
+    // What F1 does, and the menu a right-click on the status bar opens: the
+    // shell's about window and utilities menu, reachable without a tray.
+    void setAboutAction(std::function<void()> about);
+    void setUtilitiesMenu(QMenu* menu);
+
   signals:
     void backRequested();    // "< &Back"
     void finishRequested();  // "&Finish"
     void closedByUser();     // the close box
+    // A file dropped on the window, to be opened in a fresh selection step.
+    void fileDropped(const QString& path);
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -35,6 +35,15 @@ class FrmSelectFiles final : public QDialog {
 
     bool loading() const { return m_loading; }
 
+    // The "&Open" step on `path`, as if the dialog had returned it. True when
+    // the file was read; false when it was refused (a *CHD file, no
+    // environment line, unreadable), stopped by "&Cancel", or no load ran.
+    bool openPath(const QString& path);
+    // "&Next".
+    void next();
+    // What F1 does: the shell's about window.
+    void setAboutAction(std::function<void()> about) { m_about = std::move(about); }
+
   public slots:
     // Escape does nothing: the window is left by "&Next" or "&Cancel" only.
     void reject() override {}
@@ -44,14 +53,15 @@ class FrmSelectFiles final : public QDialog {
 
   private:
     void chooseFile();
-    void next();
     void setLoading(bool loading);
 
     virelda::StatFileState& m_file;
     virelda::NumberFormat m_format;
     DialogService& m_dialogs;
     std::function<void()> m_quitProgram;
-    std::array<QPixmap, 2> m_imgLst;
+    std::function<void()> m_about;
+    // Nothing chosen yet, a file read, a file refused or unreadable.
+    std::array<QPixmap, 3> m_imgLst;
     QLabel* m_statFile;
     QLabel* m_imgStat;
     QPushButton* m_open;
