@@ -4,6 +4,7 @@
 #include <functional>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace virelda {
 
@@ -89,6 +90,7 @@ std::size_t TextGrid::ownIndex(int row, int col) {
 
 void TextGrid::setText(int row, int col, std::string_view text) {
     if (!inRange(row, col)) return;
+    if (m_advances && row > 0) measure(col, text);
     // A text too long for a cell reference is cut; no cell text comes near it.
     if (text.size() > std::numeric_limits<std::uint32_t>::max())
         text = text.substr(0, std::numeric_limits<std::uint32_t>::max());
@@ -143,6 +145,7 @@ void TextGrid::setRowBackColour(int row, Rgb colour) {
 }
 
 void TextGrid::resetToOneEmptyRow() {
+    for (Widest& w : m_widest) w = Widest{};
     m_spans.clear();
     m_spans.shrink_to_fit();
     rowsNotShown = 0;
@@ -240,6 +243,31 @@ void TextGrid::permuteDataRows(const std::vector<int>& order) {
 std::size_t TextGrid::storageBytes() const {
     return m_cells.capacity() * sizeof(Cell) + m_arena.capacity() +
            m_spans.capacity() * sizeof(Span) + m_formats.capacity() * sizeof(ColumnFormat);
+}
+
+void TextGrid::measure(int col, std::string_view text) {
+    const ByteAdvances& advances = *m_advances;
+    std::uint64_t width = 0;
+    for (const char c : text) width += advances[static_cast<unsigned char>(c)];
+    Widest& widest = m_widest[static_cast<std::size_t>(col)];
+    // A new widest text is rare after the first rows: a copy then is cheap.
+    if (width > widest.advance) {
+        widest.advance = width;
+        widest.text.assign(text);
+    }
+}
+
+void TextGrid::measureBy(std::shared_ptr<const ByteAdvances> advances) {
+    m_advances = std::move(advances);
+    m_widest.assign(m_advances ? static_cast<std::size_t>(m_cols) : 0, Widest{});
+    if (!m_advances) return;
+    for (int r = 1; r < m_rows; ++r)
+        for (int c = 0; c < m_cols; ++c) measure(c, text(r, c));
+}
+
+std::string_view TextGrid::widestText(int col) const {
+    if (col < 0 || static_cast<std::size_t>(col) >= m_widest.size()) return {};
+    return m_widest[static_cast<std::size_t>(col)].text;
 }
 
 void TextGrid::compact() {
