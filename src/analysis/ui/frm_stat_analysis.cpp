@@ -37,6 +37,7 @@
 #include "widgets/elided_label.h"
 #include "widgets/file_drop.h"
 #include "widgets/status_indicators.h"
+#include "widgets/tab_keys.h"
 
 namespace {
 
@@ -228,6 +229,7 @@ FrmStatAnalysis::FrmStatAnalysis(const virelda::StatFileState& file, virelda::Nu
     connect(cmdFinish, &QPushButton::clicked, this, &FrmStatAnalysis::finishRequested);
     new FileDropTarget(this, nullptr, [this](const QString& path) { emit fileDropped(path); });
     PressFocusedButtonOnEnter(this);
+    InstallTabKeys(this);
 
     resize(DesignLayout::pixels(QSize(11580, 8295)));
 }
