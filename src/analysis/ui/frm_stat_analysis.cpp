@@ -210,6 +210,12 @@ FrmStatAnalysis::FrmStatAnalysis(const virelda::StatFileState& file, virelda::Nu
     connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, [&d] {
         if (d.about) d.about();
     });
+    // Ctrl+F: the find field of the object or partition grid in view.
+    connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, this, [&d] {
+        const std::optional<virelda::GridId> target = d.gridInView();
+        if (!target) return;
+        if (auto* tab = qobject_cast<GridTab*>(d.view(*target)->parentWidget())) tab->openFind();
+    });
     auto updateDate = [label = d.dateLabel] {
         label->setText(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
     };
