@@ -2,6 +2,8 @@
 // one line of figures.
 //   load FILE                     load seconds=... bytes=... lines=... bps=... boxes=...
 //   peak_rss_mb=... activate|sort|export FILE     the analysis stages
+//   copy FILE                     copy seconds=... peak_rss_mb=... rows=... bytes=...
+//                                 (100,000 rows of the largest object grid, with headers)
 //   poolsim FILE                  the pool simulation grid: fill, storage, export
 //   graphs FILE                   the graph fill through the real chart tab
 //   window FILE                   the activation of the real analysis window
@@ -17,8 +19,8 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: virelda-bench load|activate|sort|export|poolsim|graphs|window FILE\n");
+    std::fprintf(
+        stderr, "usage: virelda-bench load|activate|sort|export|copy|poolsim|graphs|window FILE\n");
     return 2;
 }
 
@@ -44,7 +46,8 @@ int main(int argc, char** argv) {
     const std::string_view stage = argv[1];
     const std::string path = argv[2];
     if (stage == "load") return runLoad(path);
-    if (stage == "activate" || stage == "sort" || stage == "export" || stage == "poolsim") {
+    if (stage == "activate" || stage == "sort" || stage == "export" || stage == "copy" ||
+        stage == "poolsim") {
         return bench::runAnalysisStage(stage, path);
     }
     if (stage == "graphs") return bench::runGraphsStage(path);
