@@ -132,6 +132,10 @@ TEST_F(AnalysisWindowTest, ActivationWritesPanelCaptionAndGrids) {
     EXPECT_EQ(pool->model()->index(3, 0).data(Qt::BackgroundRole).value<QBrush>().color(),
               QColor(0, 255, 255));
     EXPECT_FALSE(pool->model()->index(1, 0).data(Qt::BackgroundRole).isValid());
+    EXPECT_EQ(pool->model()->index(0, 4).data(Qt::ForegroundRole).value<QBrush>().color(),
+              QColor(Qt::white));
+    EXPECT_FALSE(pool->model()->index(3, 0).data(Qt::ForegroundRole).isValid());
+    EXPECT_FALSE(pool->model()->index(1, 0).data(Qt::ForegroundRole).isValid());
     EXPECT_EQ(cell(pool, 1, 0), QStringLiteral("Simulation 01"));
 
     QTableView* gbp = grid("grdGBPObject");
