@@ -7,12 +7,13 @@
 
 #include "statfile/field_layout.h"
 #include "statfile/loader.h"
-#include "statfile_test_support.h"
+#include "support/recording_sink.h"
+#include "support/stat_lines.h"
 
 using namespace virelda;
-using statfile_test::FixedLine;
-using statfile_test::fullBpsLine;
-using statfile_test::RecordingSink;
+using test_support::FixedLine;
+using test_support::fullBpsLine;
+using test_support::RecordingSink;
 
 namespace {
 
@@ -375,7 +376,7 @@ TEST_F(Readers, DecimalMarkComesFromTheContextAndAPointIsAlwaysTaken) {
     EXPECT_EQ(texts(), expected("Type mismatch", {{17, 409}}));
 
     // Under a point locale a comma is no mark, and no digit group either.
-    sink = RecordingSink{};
+    sink.clear();
     line.replace(62, 6, "  1,25");
     ReadBpsRecord(line, ctx);
     // Every field with a comma fails: GetPages, ReplPercent and the group
@@ -413,7 +414,7 @@ TEST_F(Readers, EveryNumericFieldReportsItsNumberAndColumn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
-        sink = RecordingSink{};
+        sink.clear();
         std::string line(c.length, 'x');
         line.replace(0, 4, c.tag);
         c.read(line, ctx);

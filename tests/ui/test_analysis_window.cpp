@@ -16,6 +16,7 @@
 #include "analysis/ui/frm_stat_analysis.h"
 #include "analysis/ui/grid_view.h"
 #include "analysis/ui/text_grid_model.h"
+#include "support/recording_sink.h"
 #include "test_analysis_fixture.h"
 
 using namespace analysis_test;
@@ -596,17 +597,11 @@ TEST(GridViewRows, AFontChangeSetsTheHeightOfEveryRow) {
 // The whole road from a statistics file: the loader fills the data set, the
 // activation shows it.
 TEST(AnalysisWindowSample, ShowsALoadedSampleFile) {
-    struct QuietSink final : virelda::LoaderSink {
-        void setProgressVisible(bool) override {}
-        void setProgress(int) override {}
-        void showBox(std::string_view, std::string_view, virelda::BoxIcon) override { ++boxes; }
-        void processPending() override {}
-        int boxes = 0;
-    } sink;
+    test_support::RecordingSink sink;
     virelda::StatFileState file;
     const virelda::NumberFormat format;
     virelda::OpenChosenFile(file, format, sink, VIRELDA_SAMPLES "/sample-3-members-4-sims.gbp");
-    ASSERT_EQ(sink.boxes, 0);
+    ASSERT_TRUE(sink.boxes.empty());
     ScriptedDialogs dialogs;
     FrmStatAnalysis window(file, format, dialogs);
     window.show();
