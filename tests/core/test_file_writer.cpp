@@ -3,12 +3,10 @@
 // fail. Files are made as root where the suite runs as root (CI) to reach the
 // owners and modes an ordinary user cannot set up.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,14 +15,17 @@
 #include <vector>
 
 #include "analysis/file_writer.h"
+#include "support/file_limits.h"
 #include "support/scratch_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::FileSizeLimit;
+using test_support::kNobody;
 using test_support::ScratchDir;
+using test_support::WithoutOverride;
 
-constexpr uid_t kNobody = 65534;
 const std::string kOld = "precious bytes\r\nof the user's own file\r\n";
 
 void writeFile(const std::string& path, const std::string& bytes) {
@@ -67,45 +68,6 @@ std::optional<std::string> writeText(const std::string& path, const std::string&
                write(std::string_view(text).substr(2 * third));
     });
 }
-
-// Permissions only bind a user who cannot override them. As root, the block
-// runs under the unprivileged effective user id, which drops the override.
-class WithoutOverride {
-  public:
-    WithoutOverride() : m_switched(::geteuid() == 0 && ::seteuid(kNobody) == 0) {}
-    ~WithoutOverride() {
-        if (m_switched) {
-            EXPECT_EQ(::seteuid(0), 0);
-        }
-    }
-    bool ok() const { return m_switched || ::getuid() != 0; }
-
-  private:
-    bool m_switched;
-};
-
-// Writes beyond `bytes` fail as on a full disk (EFBIG instead of ENOSPC; the
-// signal that would end the process is ignored meanwhile).
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        m_ok = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    bool ok() const { return m_ok; }
-
-  private:
-    rlimit m_saved{};
-    void (*m_oldHandler)(int) = nullptr;
-    bool m_ok = false;
-};
 
 TEST(FileWriter, ExistingFileKeepsItsOwnerGroupAndMode) {
     const bool root = ::geteuid() == 0;
