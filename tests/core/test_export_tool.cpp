@@ -32,13 +32,13 @@ std::string readAll(const std::string& path) {
 }
 
 // Runs the tool on its arguments; what it wrote to each stream is kept.
-struct Run {
+struct ToolRun {
     int status = -1;
     std::string out, err;
 };
 
-Run run(std::vector<std::string_view> args, char localeMark = '.') {
-    Run r;
+ToolRun runTool(std::vector<std::string_view> args, char localeMark = '.') {
+    ToolRun r;
     const ParsedArguments parsed = ParseExportArguments(args);
     if (parsed.action != ParsedArguments::Action::Run) {
         r.err = parsed.error;
@@ -124,7 +124,7 @@ TEST(ExportToolArguments, NamesSortsAndDrillDown) {
 TEST(ExportTool, WritesEveryGridIntoAFolderItMakes) {
     ScratchDir dir;
     const std::string out = dir / "a/b";
-    const Run r = run({kSample, "--all", "--out", out});
+    const ToolRun r = runTool({kSample, "--all", "--out", out});
     ASSERT_EQ(r.status, ExitWritten) << r.err;
     EXPECT_EQ(r.err, "");
     for (const GridId id : AllGrids) {
@@ -134,7 +134,7 @@ TEST(ExportTool, WritesEveryGridIntoAFolderItMakes) {
     // An existing file is replaced without a question.
     const std::string again = out + "/grdDirSimsInfo.txt";
     std::ofstream(again) << "old";
-    EXPECT_EQ(run({kSample, "--grid", "sim-sizes", "--out", out}).status, ExitWritten);
+    EXPECT_EQ(runTool({kSample, "--grid", "sim-sizes", "--out", out}).status, ExitWritten);
     EXPECT_NE(readAll(again), "old");
 }
 
@@ -144,24 +144,24 @@ TEST(ExportTool, RefusedUnreadableAndFailedWrites) {
         std::ofstream chd(dir / "chd.gbp", std::ios::binary);
         chd << "*CHD this is a change file\r\n";
     }
-    const Run refused = run({dir / "chd.gbp", "--all", "--out", dir / "o"});
+    const ToolRun refused = runTool({dir / "chd.gbp", "--all", "--out", dir / "o"});
     EXPECT_EQ(refused.status, ExitFileRefused);
     EXPECT_NE(refused.err.find("chd.gbp"), std::string::npos) << refused.err;
-    EXPECT_EQ(run({dir / "missing.gbp", "--all", "--out", dir / "o"}).status, ExitFileRefused);
+    EXPECT_EQ(runTool({dir / "missing.gbp", "--all", "--out", dir / "o"}).status, ExitFileRefused);
 
     // A folder that cannot be made: a file stands where it would go.
     std::ofstream(dir / "plain") << "x";
-    EXPECT_EQ(run({kSample, "--all", "--out", dir / "plain/sub"}).status, ExitWriteFailed);
+    EXPECT_EQ(runTool({kSample, "--all", "--out", dir / "plain/sub"}).status, ExitWriteFailed);
 
     // A write that fails part way leaves the file that was there as it was.
     const std::string target = dir / "grdGBPObject.txt";
     const std::string old = "the user's own bytes\r\n";
     std::ofstream(target, std::ios::binary) << old;
-    Run full;
+    ToolRun full;
     {
         test_support::FileSizeLimit limit(64);
         ASSERT_TRUE(limit.ok());
-        full = run({kSample, "--grid", "gbp-objects", "--out", dir.path().string()});
+        full = runTool({kSample, "--grid", "gbp-objects", "--out", dir.path().string()});
     }
     EXPECT_EQ(full.status, ExitWriteFailed);
     EXPECT_NE(full.err.find("grdGBPObject"), std::string::npos) << full.err;
@@ -180,7 +180,7 @@ TEST(ExportTool, FieldErrorsGoToStandardErrorOnePerLine) {
           << "*BPC" << std::string(10, ' ') << "abcdef" << std::string(2, ' ') << "x1\r\n"
           << "*BPC" << std::string(10, ' ') << "abcdef" << std::string(2, ' ') << "x2\r\n";
     }
-    const Run r = run({dir / "bad.gbp", "--grid", "changed", "--out", "-"});
+    const ToolRun r = runTool({dir / "bad.gbp", "--grid", "changed", "--out", "-"});
     EXPECT_EQ(r.status, ExitWritten) << r.err;
     std::size_t lines = 0;
     for (const char c : r.err) lines += c == '\n';
@@ -189,16 +189,16 @@ TEST(ExportTool, FieldErrorsGoToStandardErrorOnePerLine) {
 }
 
 TEST(ExportTool, CsvHasAHeaderRowUnpaddedCellsAndAPoint) {
-    const Run text = run({kSample, "--grid", "report-info", "--out", "-", "--sort",
-                          "report-info:Seq Threshold:desc", "--decimal-mark", ","});
+    const ToolRun text = runTool({kSample, "--grid", "report-info", "--out", "-", "--sort",
+                                  "report-info:Seq Threshold:desc", "--decimal-mark", ","});
     ASSERT_EQ(text.status, ExitWritten) << text.err;
     EXPECT_TRUE(text.out.starts_with("Member Name")) << text.out;
     EXPECT_NE(text.out.find("Seq Threshold (D)"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("81,"), std::string::npos) << text.out;
 
-    const Run csv = run({kSample, "--grid", "report-info", "--out", "-", "--format", "csv",
-                         "--sort", "report-info:2:desc"},
-                        ',');
+    const ToolRun csv = runTool({kSample, "--grid", "report-info", "--out", "-", "--format", "csv",
+                                 "--sort", "report-info:2:desc"},
+                                ',');
     ASSERT_EQ(csv.status, ExitWritten) << csv.err;
     const std::string header =
         "Member Name,# Of Buffers,Seq Threshold,Page Steal,# Of GetPages,# Of Lost Recs\r\n";
@@ -210,7 +210,7 @@ TEST(ExportTool, CsvHasAHeaderRowUnpaddedCellsAndAPoint) {
 
 TEST(ExportTool, DrillDownWritesThePartitionGrid) {
     // The first object row with partitions, after sorting by them, largest first.
-    const Run r = run(
+    const ToolRun r = runTool(
         {kSample, "--sort", "gbp-objects:Partitions:desc", "--partitions", "G:1", "--out", "-"});
     ASSERT_EQ(r.status, ExitWritten) << r.err;
     EXPECT_TRUE(r.out.starts_with("Cache")) << r.out;
@@ -219,7 +219,7 @@ TEST(ExportTool, DrillDownWritesThePartitionGrid) {
     for (const char c : r.out) rows += c == '\n';
     EXPECT_GT(rows, 2u) << r.out;  // the header and more than the one empty row
 
-    const Run outside = run({kSample, "--partitions", "G:99999", "--out", "-"});
+    const ToolRun outside = runTool({kSample, "--partitions", "G:99999", "--out", "-"});
     EXPECT_EQ(outside.status, ExitUsage);
 }
 

@@ -34,6 +34,8 @@ std::optional<int> columnByName(const GridKind& kind, std::string_view name) {
 }
 
 struct Parser {
+    explicit Parser(std::span<const std::string_view> arguments) : args(arguments) {}
+
     std::span<const std::string_view> args;
     std::size_t at = 0;
     ParsedArguments result;
@@ -250,7 +252,7 @@ std::string GridFileName(GridId id, OutputFormat format) {
 }
 
 ParsedArguments ParseExportArguments(std::span<const std::string_view> args) {
-    Parser parser{args};
+    Parser parser(args);
     parser.run();
     return std::move(parser.result);
 }
