@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QTimer>
 
 #include "analysis/ui/frm_stat_analysis.h"
 #include "shell/frm_about.h"
@@ -37,6 +38,7 @@ AppShell::AppShell(virelda::ProgramState& program, virelda::NumberFormat format,
           {[this] { showAbout(); }, [this] { restore(); }, [this] { QuitProgram(); }})) {
     connect(m_analysis.get(), &FrmStatAnalysis::backRequested, this, &AppShell::back);
     connect(m_analysis.get(), &FrmStatAnalysis::finishRequested, this, &AppShell::finish);
+    connect(m_analysis.get(), &FrmStatAnalysis::fileDropped, this, &AppShell::openInSelection);
     // No window remains once the analysis window is closed, so the program
     // ends, and its icon goes with it.
     connect(m_analysis.get(), &FrmStatAnalysis::closedByUser, this, &AppShell::QuitProgram);
@@ -52,7 +54,7 @@ void AppShell::QuitProgram() {
     m_quitter.QuitProgram();
 }
 
-void AppShell::start() {
+void AppShell::start(const QString& file) {
     m_tray.RemoveTrayIcon();
     QCoreApplication::processEvents();
     m_tray.AddTrayIcon(QStringLiteral("Virelda is Running"), m_analysis.get());
@@ -66,13 +68,19 @@ void AppShell::start() {
     if (m_quitter.quitCalled()) return;
     m_quitRequested = false;
     m_program.loader.StatFilePath.clear();
-    if (!runSelectionStep()) return;
+    if (!runSelectionStep(file)) return;
     showAnalysis();
 }
 
-bool AppShell::runSelectionStep() {
+bool AppShell::runSelectionStep(const QString& file) {
     {
         FrmSelectFiles selection(m_program, m_format, m_dialogs, [this] { QuitProgram(); });
+        if (!file.isEmpty()) {
+            // Inside the window's modal loop, as a click of "&Open" would run.
+            QTimer::singleShot(0, &selection, [this, &selection, file] {
+                if (selection.openPath(file) && !m_quitter.quitCalled()) selection.next();
+            });
+        }
         m_modal = &selection;
         selection.exec();
         m_modal = nullptr;
@@ -94,10 +102,18 @@ void AppShell::showAnalysis() {
 }
 
 void AppShell::back() {
+    reselect(QString());
+}
+
+void AppShell::openInSelection(const QString& file) {
+    reselect(file);
+}
+
+void AppShell::reselect(const QString& file) {
     if (m_modal) return;
     m_quitRequested = false;
     m_analysis->hide();
-    if (!runSelectionStep()) return;
+    if (!runSelectionStep(file)) return;
     showAnalysis();
 }
 

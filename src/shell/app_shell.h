@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <memory>
 
 #include "shell/frm_title.h"
@@ -43,8 +44,9 @@ class AppShell final : public QObject {
 
     // The start-up sequence: icon, title window, the first selection step,
     // then the analysis window shown and activated. Returns when the analysis
-    // window is up (or at once after a quit).
-    void start();
+    // window is up (or at once after a quit). With `file`, the first
+    // selection step opens it at once and goes on by itself when it was read.
+    void start(const QString& file = QString());
 
     FrmStatAnalysis* analysisWindow() const { return m_analysis.get(); }
     QMenu* utilitiesMenu() const { return m_menu.get(); }
@@ -54,6 +56,9 @@ class AppShell final : public QObject {
 
     // "< &Back": a fresh selection step, then the analysis window again.
     void back();
+    // A file dropped on the analysis window: "< &Back" with the selection
+    // step opening `file` as at start.
+    void openInSelection(const QString& file);
     // "&Finish".
     void finish();
     // "Restore" of the utilities menu: brings the current window forward
@@ -71,8 +76,10 @@ class AppShell final : public QObject {
 
   private:
     void QuitProgram();
-    // Shows a new selection window modally; false when the program is ending.
-    bool runSelectionStep();
+    // Shows a new selection window modally, opening `file` in it first when
+    // there is one; false when the program is ending.
+    bool runSelectionStep(const QString& file);
+    void reselect(const QString& file);
     void showAnalysis();
 
     virelda::ProgramState& m_program;

@@ -215,7 +215,7 @@ void LoadStatFile(StatFileState& file, NumberFormat format, LoaderSink& sink) {
     Load(file, format, sink).run();
 }
 
-void OpenStatFile(StatFileState& file, NumberFormat format, LoaderSink& sink,
+bool OpenStatFile(StatFileState& file, NumberFormat format, LoaderSink& sink,
                   std::string_view pathText) {
     file.loader.StatFilePath = std::string(trimBlanks(pathText));
     // A first line of gigabytes must not freeze the window either.
@@ -225,14 +225,16 @@ void OpenStatFile(StatFileState& file, NumberFormat format, LoaderSink& sink,
         stopped = sink.stopRequested();
         return !stopped;
     };
-    if (FirstLineHasChd(file.loader.StatFilePath, keepGoing) || stopped) return;
+    if (FirstLineHasChd(file.loader.StatFilePath, keepGoing) || stopped) return false;
     LoadStatFile(file, format, sink);
+    // A stop during the environment check leaves the flag of the last load.
+    return !sink.stopRequested() && !file.loader.fileCompatabilityError;
 }
 
-void OpenChosenFile(StatFileState& file, NumberFormat format, LoaderSink& sink,
+bool OpenChosenFile(StatFileState& file, NumberFormat format, LoaderSink& sink,
                     std::string_view chosenPath) {
     ResetDataSet(file.data);
-    OpenStatFile(file, format, sink, chosenPath);  // trims the path
+    return OpenStatFile(file, format, sink, chosenPath);  // trims the path
 }
 
 }  // namespace virelda

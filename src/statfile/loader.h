@@ -86,18 +86,22 @@ void ReadBpcRecord(std::string_view line, ReaderContext& ctx);
 // Only regular files are read, and only up to the length they had when the
 // load opened them; anything else gets the file failure box. A load ends
 // early, without further boxes, once the sink's stopRequested() says so.
-void OpenChosenFile(StatFileState& file, NumberFormat format, LoaderSink& sink,
+// True when the file was read to its end, field failures or not; false when
+// it was refused (a *CHD file, no environment line, a file that cannot be
+// read) or the load was stopped.
+bool OpenChosenFile(StatFileState& file, NumberFormat format, LoaderSink& sink,
                     std::string_view chosenPath);
 
 // The two steps of OpenChosenFile after the reset: StatFilePath from the
-// trimmed path text and the *CHD refusal, then the load itself.
-void OpenStatFile(StatFileState& file, NumberFormat format, LoaderSink& sink,
+// trimmed path text and the *CHD refusal, then the load itself. Returns as
+// OpenChosenFile.
+bool OpenStatFile(StatFileState& file, NumberFormat format, LoaderSink& sink,
                   std::string_view pathText);
 void LoadStatFile(StatFileState& file, NumberFormat format, LoaderSink& sink);
 
 // Goes with ProgramState.
-inline void OpenChosenFile(ProgramState& program, LoaderSink& sink, std::string_view chosenPath) {
-    OpenChosenFile(program, NumberFormat{program.decimalMark}, sink, chosenPath);
+inline bool OpenChosenFile(ProgramState& program, LoaderSink& sink, std::string_view chosenPath) {
+    return OpenChosenFile(program, NumberFormat{program.decimalMark}, sink, chosenPath);
 }
 
 }  // namespace virelda

@@ -263,6 +263,39 @@ TEST_F(Loader, AStopAskedForDuringALoadEndsItQuietly) {
     EXPECT_EQ(std::count(sink.log.begin(), sink.log.end(), "hidden"), 0);
 }
 
+// What a caller that goes on by itself after the load is told.
+TEST_F(Loader, TellsWhetherTheFileWasReadOrRefused) {
+    struct Case {
+        const char* name;
+        std::string bytes;  // empty: no such file
+        int stopAtPending;  // 0: never
+        bool read;
+    };
+    const Case cases[] = {
+        {"sound", crlf({"ENV", bpoLine("A")}), 0, true},
+        {"field failures", crlf({"ENV", "*BPCX"}), 0, true},
+        {"empty after the environment line", crlf({"ENV"}), 0, true},
+        {"no environment line", crlf({bpoLine("A")}), 0, false},
+        {"*CHD", crlf({"ENV *chd", bpoLine("A")}), 0, false},
+        {"missing", "", 0, false},
+        {"stopped before the records", crlf({"ENV", bpoLine("A")}), 1, false},
+        {"stopped in the records", crlf({"ENV", bpoLine("A"), bpoLine("B")}), 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The last load's flag, always the wrong answer, must not be the one.
+        openBytes(c.read ? crlf({"no env"}) : crlf({"ENV"}));
+        ASSERT_EQ(file.loader.fileCompatabilityError, c.read);
+        sink = RecordingSink{};
+        sink.onPending = [&] {
+            if (c.stopAtPending != 0 && sink.pending == c.stopAtPending) sink.stop = true;
+        };
+        const std::string path =
+            c.bytes.empty() ? dir.path("missing.gbp") : dir.write("case.gbp", c.bytes);
+        EXPECT_EQ(OpenChosenFile(file, format, sink, path), c.read);
+    }
+}
+
 TEST_F(Loader, DecimalMarkReachesTheReaders) {
     format.decimalMark = ',';
     openBytes(crlf({"ENV", FixedLine("*BPC", 313).put(309, "  3,5").str()}));

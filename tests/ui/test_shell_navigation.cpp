@@ -218,4 +218,117 @@ TEST_F(ShellTest, ToolItemsUseTheStarter) {
     EXPECT_EQ(starter.started[0].program, QStringLiteral("gnome-calculator"));
 }
 
+// The boxes' titles and texts, in order.
+QStringList boxTexts(const QList<RecordedBox>& boxes) {
+    QStringList texts;
+    for (const RecordedBox& box : boxes) texts.append(box.title + QStringLiteral(": ") + box.text);
+    return texts;
+}
+
+// Runs `action` in the selection window once its load is over; a script
+// step may come up inside the load's message passes.
+void whenLoaded(ModalScript& script, ModalScript::Action action) {
+    script.then("frmSelectFiles", [&script, action](QDialog* d) {
+        if (static_cast<FrmSelectFiles*>(d)->loading()) {
+            whenLoaded(script, action);
+        } else {
+            action(d);
+        }
+    });
+}
+
+struct StartCase {
+    const char* name;
+    const char* bytes;  // nullptr: no such file
+    bool goesOn;        // else the selection window stays
+};
+
+class ShellStartFileTest : public ShellTest, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(ShellStartFileTest, OpensTheFileInTheFirstSelectionStepInsteadOfTheDialog) {
+    const StartCase& c = GetParam();
+    const QString path =
+        c.bytes ? writeFile("start.gbp", c.bytes) : dir.filePath(QStringLiteral("missing.gbp"));
+    // The boxes the dialog's way shows for the same file.
+    QStringList expected;
+    {
+        RecordingDialogs manual;
+        virelda::ProgramState elsewhere;
+        FrmSelectFiles window(elsewhere, virelda::NumberFormat{}, manual, [] {});
+        manual.answers.push_back(path);
+        window.show();
+        click(&window, "cmdSelectStatFile");
+        expected = boxTexts(manual.boxes);
+    }
+
+    makeShell();
+    bool stayed = false;
+    if (!c.goesOn) {
+        whenLoaded(script, [&](QDialog* d) {
+            stayed = true;
+            EXPECT_EQ(child<QLabel>(d, "lblStatFile")->text(), path);
+            EXPECT_FALSE(shell->analysisWindow()->isVisible());
+            click(d, "cmdQuit");
+        });
+    }
+    shell->start(path);
+    EXPECT_FALSE(script.timedOut);
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(stayed, !c.goesOn);
+    EXPECT_EQ(dialogs.openCalls, 0);
+    // The same boxes, then only those of the analysis window's activation.
+    EXPECT_EQ(boxTexts(dialogs.boxes).mid(0, expected.size()), expected);
+    for (qsizetype i = expected.size(); i < dialogs.boxes.size(); ++i) {
+        EXPECT_TRUE(c.goesOn);
+        EXPECT_EQ(dialogs.boxes[i].parent->window(), shell->analysisWindow());
+    }
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_EQ(log.front(), QStringLiteral("tray show Virelda is Running"));
+    EXPECT_EQ(log.contains(QStringLiteral("activate")), c.goesOn);
+    EXPECT_EQ(shell->analysisWindow()->isVisible(), c.goesOn);
+    if (c.goesOn) {
+        EXPECT_EQ(program.data.BpoCount(), 1);
+        EXPECT_EQ(shell->currentWindow(), shell->analysisWindow());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ShellStartFileTest,
+    ::testing::Values(StartCase{"sound", "ENV\r\n*BPOOBJECT.ONE      I\r\n", true},
+                      StartCase{"fieldError", "ENV\r\n*BPOOBJECT.ONE      I\r\n*BPCX\r\n", true},
+                      StartCase{"noEnvironmentLine", "*BPOOBJECT.ONE      I\r\n", false},
+                      StartCase{"chd", "ENV *chd\r\n*BPOOBJECT.ONE      I\r\n", false},
+                      StartCase{"missing", nullptr, false}),
+    [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ShellTest, AFileDroppedOnTheAnalysisWindowIsOpenedInAFreshSelectionStep) {
+    startToAnalysis();
+    FrmStatAnalysis* analysis = shell->analysisWindow();
+    const int openCalls = dialogs.openCalls;
+    emit analysis->fileDropped(secondFile);
+    EXPECT_FALSE(script.timedOut);
+    EXPECT_EQ(log, QStringList{QStringLiteral("activate")});
+    EXPECT_EQ(program.data.BpoCount(), 2);
+    EXPECT_EQ(dialogs.openCalls, openCalls);
+    EXPECT_TRUE(analysis->isVisible());
+
+    // A refused file leaves the selection window up, where another can be
+    // chosen.
+    log.clear();
+    const QString flat = writeFile("flat.gbp", "*BPOOBJECT.ONE      I\r\n");
+    whenLoaded(script, [&](QDialog* d) {
+        log.append(QStringLiteral("selection"));
+        EXPECT_FALSE(analysis->isVisible());
+        EXPECT_EQ(child<QLabel>(d, "lblStatFile")->text(), flat);
+        dialogs.answers.push_back(firstFile);
+        click(d, "cmdSelectStatFile");
+        click(d, "cmdNext");
+    });
+    emit analysis->fileDropped(flat);
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(log, (QStringList{QStringLiteral("selection"), QStringLiteral("activate")}));
+    EXPECT_EQ(program.data.BpoCount(), 1);
+    EXPECT_TRUE(analysis->isVisible());
+}
+
 }  // namespace

@@ -28,6 +28,7 @@
 #include "statfile/loader.h"
 #include "widgets/design_layout.h"
 #include "widgets/dialog_service.h"
+#include "widgets/file_drop.h"
 #include "widgets/status_indicators.h"
 
 namespace {
@@ -221,6 +222,7 @@ FrmStatAnalysis::FrmStatAnalysis(virelda::ProgramState& program, DialogService& 
     connect(cmdPrint, &QPushButton::clicked, this, &FrmStatAnalysis::printInView);
     connect(cmdBack, &QPushButton::clicked, this, &FrmStatAnalysis::backRequested);
     connect(cmdFinish, &QPushButton::clicked, this, &FrmStatAnalysis::finishRequested);
+    new FileDropTarget(this, nullptr, [this](const QString& path) { emit fileDropped(path); });
 
     resize(DesignLayout::pixels(QSize(11580, 8295)));
 }

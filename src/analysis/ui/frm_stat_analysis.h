@@ -26,6 +26,8 @@ class FrmStatAnalysis final : public QMainWindow {
     void backRequested();    // "< &Back"
     void finishRequested();  // "&Finish"
     void closedByUser();     // the close box
+    // A file dropped on the window, to be opened in a fresh selection step.
+    void fileDropped(const QString& path);
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -14,6 +14,7 @@
 #include "statfile/ui/window_loader_sink.h"
 #include "widgets/design_layout.h"
 #include "widgets/dialog_service.h"
+#include "widgets/file_drop.h"
 #include "widgets/status_indicators.h"
 
 namespace {
@@ -47,6 +48,9 @@ FrmSelectFiles::FrmSelectFiles(virelda::StatFileState& file, virelda::NumberForm
                QPixmap(QStringLiteral(":/pictures/stat_chosen.png"))} {
     setObjectName(QStringLiteral("frmSelectFiles"));
     setWindowTitle(QStringLiteral("Virelda for DB2"));
+    // A dropped file is opened as if chosen in the dialog.
+    new FileDropTarget(
+        this, [this] { return m_loading; }, [this](const QString& path) { openPath(path); });
     // No control box: neither a close button nor a system menu.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     const QSize design(8100, 3780);
@@ -148,7 +152,11 @@ void FrmSelectFiles::chooseFile() {
     m_statFile->setToolTip(QString());
     const QString chosen = m_dialogs.openFileName(this, fileFilters(), preselectedFilter());
     if (chosen.isEmpty()) return;
+    openPath(chosen);
+}
 
+bool FrmSelectFiles::openPath(const QString& chosen) {
+    if (m_loading) return false;
     const QString path = trimBlanks(chosen);
     m_statFile->setText(path);
     m_statFile->setToolTip(path);
@@ -158,11 +166,12 @@ void FrmSelectFiles::chooseFile() {
     // of box gets the count of the rest when the load is over.
     BoxSeries series(m_dialogs);
     bool loaded = false;
+    bool read = false;
     try {
         series.begin();
         WindowLoaderSink sink(this, m_bar, series, [this] { return m_quitAsked; });
         const QByteArray encoded = QFile::encodeName(path);
-        virelda::OpenChosenFile(
+        read = virelda::OpenChosenFile(
             m_file, m_format, sink,
             std::string_view(encoded.constData(), static_cast<std::size_t>(encoded.size())));
         loaded = true;
@@ -179,12 +188,13 @@ void FrmSelectFiles::chooseFile() {
         m_bar->hide();
     }
     setLoading(false);
-    if (!loaded) return;
+    if (!loaded) return false;
 
     m_imgStat->setPixmap(m_imgLst[1]);
     m_next->setEnabled(true);
     m_reset->setEnabled(true);
     m_next->setFocus();
+    return read;
 }
 
 void FrmSelectFiles::next() {

@@ -35,6 +35,13 @@ class FrmSelectFiles final : public QDialog {
 
     bool loading() const { return m_loading; }
 
+    // The "&Open" step on `path`, as if the dialog had returned it. True when
+    // the file was read; false when it was refused (a *CHD file, no
+    // environment line, unreadable), stopped by "&Cancel", or no load ran.
+    bool openPath(const QString& path);
+    // "&Next".
+    void next();
+
   public slots:
     // Escape does nothing: the window is left by "&Next" or "&Cancel" only.
     void reject() override {}
@@ -44,7 +51,6 @@ class FrmSelectFiles final : public QDialog {
 
   private:
     void chooseFile();
-    void next();
     void setLoading(bool loading);
 
     virelda::StatFileState& m_file;
