@@ -78,6 +78,14 @@ TEST(ExportToolArguments, UsageErrors) {
         {{"f.gbp", "--all", "--format", "xml"}, "text or csv"},
         {{"f.gbp", "--all", "--decimal-mark", ";"}, "decimal-mark"},
         {{"f.gbp", "--all", "--out"}, "needs a value"},
+        {{"--compare", "a.gbp", "--out", "d"}, "two files"},
+        {{"--compare", "a.gbp", "b.gbp"}, "needs --out"},
+        {{"--compare", "a.gbp", "b.gbp", "--out", "-"}, "--out -"},
+        {{"--compare", "a.gbp", "b.gbp", "--out", "d", "--all"}, "no --grid"},
+        {{"--compare", "a.gbp", "b.gbp", "--out", "d", "--grid", "pool-sim"}, "no --grid"},
+        {{"--compare", "a.gbp", "b.gbp", "--out", "d", "--sort", "report-info:0"}, "no --grid"},
+        {{"--compare", "a.gbp", "b.gbp", "--out", "d", "--partitions", "G:1"}, "no --grid"},
+        {{"a.gbp", "--all", "--per-second"}, "goes with --compare"},
     };
     for (const auto& c : cases) {
         const ParsedArguments parsed = parse(c.args);
@@ -221,6 +229,28 @@ TEST(ExportTool, DrillDownWritesThePartitionGrid) {
 
     const ToolRun outside = runTool({kSample, "--partitions", "G:99999", "--out", "-"});
     EXPECT_EQ(outside.status, ExitUsage);
+}
+
+TEST(ExportTool, CompareWritesItsFiveFilesAndNamesARefusedFile) {
+    ScratchDir dir;
+    const std::string before = std::string(VIRELDA_SAMPLES) + "/sample-3-members-4-sims.gbp";
+    const ToolRun r = runTool({"--compare", before, kSample, "--out", dir / "cmp", "--per-second"});
+    ASSERT_EQ(r.status, ExitWritten) << r.err;
+    for (const char* name :
+         {"summary.csv", "members.csv", "simulations.csv", "objects.csv", "lists.csv"}) {
+        const std::string text = readAll(dir / (std::string("cmp/") + name));
+        EXPECT_NE(text.find("\r\n"), std::string::npos) << name;
+    }
+    EXPECT_TRUE(readAll(dir / "cmp/summary.csv").starts_with("Field,before,after\r\n"));
+
+    {
+        std::ofstream chd(dir / "after.gbp", std::ios::binary);
+        chd << "*CHD a change file\r\n";
+    }
+    const ToolRun refused = runTool({"--compare", kSample, dir / "after.gbp", "--out", dir / "x"});
+    EXPECT_EQ(refused.status, ExitFileRefused);
+    EXPECT_NE(refused.err.find("after.gbp was refused"), std::string::npos) << refused.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "x"));
 }
 
 }  // namespace

@@ -40,6 +40,11 @@ struct Parser {
     std::size_t at = 0;
     ParsedArguments result;
     bool all = false;
+    bool compare = false;
+    bool perSecond = false;
+    bool outGiven = false;
+    bool formatGiven = false;
+    std::vector<std::string> files;
     std::vector<GridId> named;
 
     bool fail(std::string message) {
@@ -122,6 +127,15 @@ struct Parser {
             result.action = ParsedArguments::Action::Version;
             return true;
         }
+        if (name == "--compare") {
+            if (!noValue()) return false;
+            compare = true;
+            return true;
+        }
+        if (name == "--per-second") {
+            perSecond = true;
+            return noValue();
+        }
         if (name == "--all") {
             all = true;
             return noValue();
@@ -145,6 +159,7 @@ struct Parser {
             const auto v = value(name, inlineValue, hasInline);
             if (!v) return false;
             if (v->empty()) return fail("--out needs a folder or -");
+            outGiven = true;
             result.options.toStandardOutput = *v == "-";
             result.options.outDir = std::string(*v);
             return true;
@@ -160,6 +175,7 @@ struct Parser {
         if (name == "--format") {
             const auto v = value(name, inlineValue, hasInline);
             if (!v) return false;
+            formatGiven = true;
             if (*v == "text") {
                 result.options.format = OutputFormat::Text;
             } else if (*v == "csv") {
@@ -194,13 +210,47 @@ struct Parser {
                 if (result.action != ParsedArguments::Action::Run) return;
                 continue;
             }
-            if (!result.options.file.empty()) {
-                fail("one FILE only; '" + std::string(arg) + "' is a second one");
-                return;
-            }
-            result.options.file = std::string(arg);
+            files.emplace_back(arg);
         }
+        if (compare) {
+            finishCompare();
+            return;
+        }
+        if (perSecond) {
+            fail("--per-second goes with --compare");
+            return;
+        }
+        if (files.size() > 1) {
+            fail("one FILE only; '" + files[1] + "' is a second one");
+            return;
+        }
+        if (!files.empty()) result.options.file = files.front();
         finish();
+    }
+
+    void finishCompare() {
+        ExportOptions& o = result.options;
+        if (files.size() != 2) {
+            fail("--compare takes two files, BEFORE and AFTER");
+            return;
+        }
+        if (all || !named.empty() || !o.sorts.empty() || o.partitions || formatGiven) {
+            fail(
+                "--compare writes its own CSV files: no --grid, --all, --sort, --partitions or "
+                "--format with it");
+            return;
+        }
+        if (!outGiven) {
+            fail("--compare needs --out DIR");
+            return;
+        }
+        if (o.toStandardOutput) {
+            fail("--compare writes five files: --out - does not go with it");
+            return;
+        }
+        o.file = files[0];
+        o.compareAfter = files[1];
+        o.perSecond = perSecond;
     }
 
     void finish() {
@@ -262,6 +312,7 @@ std::string ExportHelpText() {
         "Usage: virelda-export FILE (--grid NAME... | --all) [--out DIR|-]\n"
         "                      [--sort GRID:COLUMN[:desc]]... [--partitions POOL:ROW]\n"
         "                      [--format text|csv] [--decimal-mark .|,]\n"
+        "       virelda-export --compare BEFORE AFTER --out DIR [--per-second]\n"
         "\n"
         "Loads the statistics file FILE and writes grids of the analysis window,\n"
         "each to DIR/<grid>.txt (or .csv), replacing a file that is there.\n"
@@ -284,6 +335,12 @@ std::string ExportHelpText() {
         "                        numbers with a point\n"
         "  --decimal-mark .|,    the decimal mark of the text format (default: the\n"
         "                        locale's)\n"
+        "  --compare BEFORE AFTER\n"
+        "                        compares two statistics files and writes summary.csv,\n"
+        "                        members.csv, simulations.csv, objects.csv and\n"
+        "                        lists.csv to DIR (--out is required)\n"
+        "  --per-second          with --compare: counts divided by their own file's\n"
+        "                        elapsed seconds\n"
         "  --help, --version\n"
         "\n"
         "Grids (objectName, short name):\n";

@@ -37,6 +37,9 @@ struct ExportOptions {
     std::optional<PartitionRequest> partitions;
     OutputFormat format = OutputFormat::Text;
     std::optional<char> decimalMark;
+    // --compare BEFORE AFTER: the comparison's CSV files instead of grids.
+    std::optional<std::string> compareAfter;
+    bool perSecond = false;
 };
 
 struct ParsedArguments {

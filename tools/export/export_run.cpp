@@ -1,10 +1,14 @@
 #include "export_run.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "analysis/analysis.h"
+#include "analysis/compare.h"
+#include "analysis/compare_csv.h"
 #include "analysis/file_writer.h"
 #include "analysis/grid_csv.h"
 #include "analysis/grid_export.h"
@@ -14,14 +18,17 @@ namespace virelda::exporter {
 
 namespace {
 
-// The boxes the window would show, as lines on standard error.
+// The boxes the window would show, as lines on standard error; with
+// `prefix` ("FILE: ") where two files are read.
 class StreamSink final : public LoaderSink {
   public:
-    explicit StreamSink(const ExportStreams& streams) : m_streams(streams) {}
+    explicit StreamSink(const ExportStreams& streams, std::string prefix = {})
+        : m_streams(streams), m_prefix(std::move(prefix)) {}
     void setProgressVisible(bool) override {}
     void setProgress(int) override {}
     void showBox(std::string_view, std::string_view text, BoxIcon) override {
-        std::string line(text);
+        std::string line = m_prefix;
+        line += text;
         line += '\n';
         m_streams.err(line);
     }
@@ -29,7 +36,50 @@ class StreamSink final : public LoaderSink {
 
   private:
     const ExportStreams& m_streams;
+    std::string m_prefix;
 };
+
+bool makeFolder(const std::string& folder, const ExportStreams& streams) {
+    std::error_code made;
+    std::filesystem::create_directories(folder, made);
+    if (made && !std::filesystem::is_directory(folder)) {
+        streams.err("virelda-export: cannot make the folder " + folder + ": " + made.message() +
+                    "\n");
+        return false;
+    }
+    return true;
+}
+
+int runCompare(const ExportOptions& options, char localeMark, const ExportStreams& streams) {
+    auto before = std::make_unique<StatFileState>();
+    auto after = std::make_unique<StatFileState>();
+    const std::string& afterPath = *options.compareAfter;
+    for (auto [file, path] : {std::pair{before.get(), &options.file}, {after.get(), &afterPath}}) {
+        StreamSink sink(streams, *path + ": ");
+        if (!OpenChosenFile(*file, NumberFormat{localeMark}, sink, *path)) {
+            streams.err("virelda-export: " + *path + " was refused or could not be read\n");
+            return ExitFileRefused;
+        }
+    }
+    const Comparison comparison =
+        CompareDataSets(before->data, options.file, after->data, afterPath, localeMark);
+    if (!makeFolder(options.outDir, streams)) return ExitWriteFailed;
+    const CompareOptions compareOptions{.perSecond = options.perSecond};
+    int status = ExitWritten;
+    for (const CompareCsvFile csv : CompareCsvFiles) {
+        const std::string path =
+            (std::filesystem::path(options.outDir) / CompareCsvFileName(csv)).string();
+        const auto failure = WriteWholeFile(
+            path, CompareCsvSize(comparison, csv, compareOptions), [&](const auto& write) {
+                return WriteCompareCsv(comparison, csv, compareOptions, write);
+            });
+        if (failure) {
+            streams.err("virelda-export: cannot write " + path + ": " + *failure + "\n");
+            status = ExitWriteFailed;
+        }
+    }
+    return status;
+}
 
 GridId objectGridOf(PoolType pool) {
     return pool == PoolType::Group ? GridId::GbpObject : GridId::VpObject;
@@ -53,6 +103,7 @@ std::string writeFailure(GridId id, const std::string& path, std::string_view de
 }  // namespace
 
 int RunExport(const ExportOptions& options, char localeMark, const ExportStreams& streams) {
+    if (options.compareAfter) return runCompare(options, localeMark, streams);
     const char textMark = options.decimalMark.value_or(localeMark);
     // CSV numbers carry a point whatever the locale; the file is read as the
     // window reads it, with the point and the locale's mark.
@@ -101,13 +152,7 @@ int RunExport(const ExportOptions& options, char localeMark, const ExportStreams
         return ExitWritten;
     }
 
-    std::error_code made;
-    std::filesystem::create_directories(options.outDir, made);
-    if (made && !std::filesystem::is_directory(options.outDir)) {
-        streams.err("virelda-export: cannot make the folder " + options.outDir + ": " +
-                    made.message() + "\n");
-        return ExitWriteFailed;
-    }
+    if (!makeFolder(options.outDir, streams)) return ExitWriteFailed;
     int status = ExitWritten;
     for (const GridId id : options.grids) {
         const std::string path =
