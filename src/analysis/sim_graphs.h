@@ -94,6 +94,13 @@ const BpsRecord* FindChartSetRecord(const StatisticsDataSet& data, int chartSet,
 std::optional<SimChartSet> PlotChartSet(const StatisticsDataSet& data, int chartSet,
                                         std::optional<std::string_view> member, char decimalMark);
 
+// What an activation shows for a set without a source record in the file:
+// every chart without points, its value axis from 0 to 0, titled with the
+// set's heading (the chosen member's name for the member set) and this.
+inline constexpr std::string_view NoDataCaption = "No data in this file";
+SimChartSet NoDataChartSet(const StatisticsDataSet& data, int chartSet,
+                           std::optional<std::string_view> member);
+
 // A failure of the graph fill, shown in the "Simulation Graphs" box.
 struct GraphFailure {
     std::int32_t number = 0;
@@ -106,11 +113,11 @@ inline constexpr std::string_view GraphErrorTitle = "Simulation Graphs";
 std::string GraphErrorText(const GraphFailure& failure);
 
 // What one activation's graph fill gives the window, in the order to apply it:
-// the failures to show, whether the member list was just filled, then the two
-// sets (nullopt: leave that set's charts as they are).
+// the failures to show, whether the member list's entries changed (filled,
+// or refilled for another file), then the two sets, each from this file.
 struct SimGraphsPlot {
     std::vector<GraphFailure> failures;
-    bool membersAdded = false;
+    bool membersChanged = false;
     std::optional<SimChartSet> gbp;
     std::optional<SimChartSet> member;
 };
@@ -119,7 +126,9 @@ struct SimGraphsPlot {
 class SimGraphs {
   public:
     // The graph fill of an activation: fills the member list while it is
-    // empty and selects its first entry, then plots both sets.
+    // empty and selects its first entry; refills it when the file's members
+    // differ from its entries, keeping the chosen name where the file has
+    // it; then plots both sets, a set without a record as NoDataChartSet.
     SimGraphsPlot PlotSimulationGraphs(const StatisticsDataSet& data, char decimalMark);
 
     // The member list's Click on entry `index`: selects it; true when the
@@ -135,6 +144,8 @@ class SimGraphs {
     bool MemberClickArmed() const { return m_memberClickArmed; }
 
   private:
+    std::optional<std::string_view> selectedMember() const;
+
     std::vector<std::string> m_members;
     std::optional<int> m_selected;
     bool m_memberClickArmed = false;

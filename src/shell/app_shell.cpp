@@ -43,6 +43,10 @@ AppShell::AppShell(virelda::ProgramState& program, virelda::NumberFormat format,
     // ends, and its icon goes with it.
     connect(m_analysis.get(), &FrmStatAnalysis::closedByUser, this, &AppShell::QuitProgram);
     m_tray.setContextMenu(m_menu.get());
+    // Without a notification area these are the only ways to the menu and
+    // the about window.
+    m_analysis->setUtilitiesMenu(m_menu.get());
+    m_analysis->setAboutAction([this] { showAbout(); });
 }
 
 AppShell::~AppShell() {
@@ -75,6 +79,7 @@ void AppShell::start(const QString& file) {
 bool AppShell::runSelectionStep(const QString& file) {
     {
         FrmSelectFiles selection(m_program, m_format, m_dialogs, [this] { QuitProgram(); });
+        selection.setAboutAction([this] { showAbout(); });
         if (!file.isEmpty()) {
             // Inside the window's modal loop, as a click of "&Open" would run.
             QTimer::singleShot(0, &selection, [this, &selection, file] {

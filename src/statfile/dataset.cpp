@@ -12,8 +12,7 @@ void ResetDataSet(StatisticsDataSet& data) {
     std::vector<BpsRecord>().swap(data.BpsList);
     std::vector<BpoRecord>().swap(data.BpoList);
     std::vector<BpcRecord>().swap(data.BpcList);
-    data.bppInfo.NoOfMembers = 0;
-    data.bppInfo.NoOfSimulations = 0;
+    data.bppInfo = BppInfo{};
 }
 
 namespace {

@@ -215,8 +215,8 @@ void LoadStatFile(StatFileState& file, NumberFormat format, LoaderSink& sink) {
     Load(file, format, sink).run();
 }
 
-bool OpenStatFile(StatFileState& file, NumberFormat format, LoaderSink& sink,
-                  std::string_view pathText) {
+OpenOutcome OpenStatFile(StatFileState& file, NumberFormat format, LoaderSink& sink,
+                         std::string_view pathText) {
     file.loader.StatFilePath = std::string(trimBlanks(pathText));
     // A first line of gigabytes must not freeze the window either.
     bool stopped = false;
@@ -225,14 +225,16 @@ bool OpenStatFile(StatFileState& file, NumberFormat format, LoaderSink& sink,
         stopped = sink.stopRequested();
         return !stopped;
     };
-    if (FirstLineHasChd(file.loader.StatFilePath, keepGoing) || stopped) return false;
+    if (FirstLineHasChd(file.loader.StatFilePath, keepGoing)) return OpenOutcome::Refused;
+    if (stopped) return OpenOutcome::Stopped;
     LoadStatFile(file, format, sink);
-    // A stop during the environment check leaves the flag of the last load.
-    return !sink.stopRequested() && !file.loader.fileCompatabilityError;
+    if (sink.stopRequested()) return OpenOutcome::Stopped;
+    // A file that cannot be opened or read has no ENV line either.
+    return file.loader.fileCompatabilityError ? OpenOutcome::Refused : OpenOutcome::Loaded;
 }
 
-bool OpenChosenFile(StatFileState& file, NumberFormat format, LoaderSink& sink,
-                    std::string_view chosenPath) {
+OpenOutcome OpenChosenFile(StatFileState& file, NumberFormat format, LoaderSink& sink,
+                           std::string_view chosenPath) {
     ResetDataSet(file.data);
     return OpenStatFile(file, format, sink, chosenPath);  // trims the path
 }

@@ -81,26 +81,28 @@ void ReadBpsRecord(std::string_view line, ReaderContext& ctx);
 void ReadBpoRecord(std::string_view line, ReaderContext& ctx);
 void ReadBpcRecord(std::string_view line, ReaderContext& ctx);
 
+// How an "&Open" ended: the file was read; it was refused (*CHD, no ENV
+// line) or could not be read, so the data set holds nothing of it; or a stop
+// request ended it part way.
+enum class OpenOutcome : std::uint8_t { Loaded, Refused, Stopped };
+
 // The whole "&Open" step after the dialog returned `chosenPath`: trims it,
 // resets the data set, refuses a *CHD file, else loads it. Returns when done.
 // Only regular files are read, and only up to the length they had when the
 // load opened them; anything else gets the file failure box. A load ends
 // early, without further boxes, once the sink's stopRequested() says so.
-// True when the file was read to its end, field failures or not; false when
-// it was refused (a *CHD file, no environment line, a file that cannot be
-// read) or the load was stopped.
-bool OpenChosenFile(StatFileState& file, NumberFormat format, LoaderSink& sink,
-                    std::string_view chosenPath);
+OpenOutcome OpenChosenFile(StatFileState& file, NumberFormat format, LoaderSink& sink,
+                           std::string_view chosenPath);
 
 // The two steps of OpenChosenFile after the reset: StatFilePath from the
-// trimmed path text and the *CHD refusal, then the load itself. Returns as
-// OpenChosenFile.
-bool OpenStatFile(StatFileState& file, NumberFormat format, LoaderSink& sink,
-                  std::string_view pathText);
+// trimmed path text and the *CHD refusal, then the load itself.
+OpenOutcome OpenStatFile(StatFileState& file, NumberFormat format, LoaderSink& sink,
+                         std::string_view pathText);
 void LoadStatFile(StatFileState& file, NumberFormat format, LoaderSink& sink);
 
 // Goes with ProgramState.
-inline bool OpenChosenFile(ProgramState& program, LoaderSink& sink, std::string_view chosenPath) {
+inline OpenOutcome OpenChosenFile(ProgramState& program, LoaderSink& sink,
+                                  std::string_view chosenPath) {
     return OpenChosenFile(program, NumberFormat{program.decimalMark}, sink, chosenPath);
 }
 

@@ -464,11 +464,14 @@ class ReliabilityLongLine : public ::testing::Test {
             if (call == StopAt) r.sink.stop = true;
         };
         ASSERT_TRUE(finishesInTime(
-            [&] { virelda::OpenChosenFile(r.file, virelda::NumberFormat{}, r.sink, path); },
+            [&] {
+                outcome = virelda::OpenChosenFile(r.file, virelda::NumberFormat{}, r.sink, path);
+            },
             [] {}));
     }
 
     void expectStoppedQuietly() {
+        EXPECT_EQ(outcome, virelda::OpenOutcome::Stopped);
         EXPECT_EQ(r.sink.pendingCalls, StopAt) << "read on after the stop";
         EXPECT_TRUE(r.sink.boxes.empty());
         EXPECT_EQ(r.file.data.BpoCount(), 0);
@@ -476,6 +479,7 @@ class ReliabilityLongLine : public ::testing::Test {
 
     ScratchDir m_dir;
     LoadResult r;
+    virelda::OpenOutcome outcome = virelda::OpenOutcome::Loaded;
 };
 
 TEST_F(ReliabilityLongLine, StopDuringALongRecordLine) {

@@ -33,8 +33,8 @@ std::string loaderBox(std::string_view text) {
 
 class Loader : public ::testing::Test {
   protected:
-    void open(const std::string& path) { OpenChosenFile(file, format, sink, path); }
-    void openBytes(std::string_view bytes) { open(dir.write("file.gbp", bytes)); }
+    OpenOutcome open(const std::string& path) { return OpenChosenFile(file, format, sink, path); }
+    OpenOutcome openBytes(std::string_view bytes) { return open(dir.write("file.gbp", bytes)); }
 
     ScratchDir dir;
     StatFileState file;
@@ -229,7 +229,7 @@ TEST_F(Loader, UnreadableFile) {
     EXPECT_EQ(sink.boxes.front().text, "Permission denied");
 }
 
-TEST_F(Loader, ResetKeepsTheBppTextsOfTheLastFile) {
+TEST_F(Loader, ResetBlanksEveryBppFieldOfTheLastFile) {
     FixedLine bpp("*BPP", 1657);
     bpp.put(39, "SYS1").right(55, 10, "0").right(65, 5, "3").right(1485, 5, "4");
     for (int i = 1; i <= 32; ++i) {
@@ -241,15 +241,40 @@ TEST_F(Loader, ResetKeepsTheBppTextsOfTheLastFile) {
     openBytes(crlf({"ENV", bpp.str(), bpoLine("A"), fullBpsLine().str()}));
     ASSERT_TRUE(sink.boxes.empty());
     EXPECT_EQ(file.data.bppInfo.NoOfSimulations, 4);
+    EXPECT_EQ(file.data.bppInfo.SystemName.view(), "SYS1");
 
+    // A refused file leaves nothing of the previous one behind.
     openBytes(crlf({"no environment"}));
     const BppInfo& info = file.data.bppInfo;
     EXPECT_EQ(info.NoOfMembers, 0);
     EXPECT_EQ(info.NoOfSimulations, 0);
-    EXPECT_EQ(info.SystemName.view(), "SYS1");
-    EXPECT_EQ(info.NoOfDirEntries[1], 5);
+    EXPECT_EQ(info.SystemName.view(), "    ");
+    EXPECT_EQ(info.NoOfDirEntries[1], 0);
+    EXPECT_EQ(info.NoOfBuffers[1], 0);
+    EXPECT_EQ(info.MemberName[1].view(), "    ");
     EXPECT_EQ(file.data.BpsCount(), 0);
     EXPECT_EQ(file.data.BpoCount(), 0);
+}
+
+TEST_F(Loader, OpenTellsWhetherTheFileWasRead) {
+    struct Case {
+        const char* what;
+        std::string path;
+        OpenOutcome outcome;
+    };
+    const Case cases[] = {
+        {"good", dir.write("good.gbp", crlf({"ENV", bpoLine("A")})), OpenOutcome::Loaded},
+        {"only the ENV line", dir.write("env.gbp", crlf({"ENV"})), OpenOutcome::Loaded},
+        {"*CHD", dir.write("chd.gbp", crlf({"ENV *CHD", bpoLine("A")})), OpenOutcome::Refused},
+        {"no ENV", dir.write("noenv.gbp", crlf({"plain", bpoLine("A")})), OpenOutcome::Refused},
+        {"empty", dir.write("empty.gbp", ""), OpenOutcome::Refused},
+        {"missing", dir.path("missing.gbp"), OpenOutcome::Refused},
+        {"a directory", dir.path(""), OpenOutcome::Refused},
+    };
+    for (const Case& c : cases) {
+        sink = RecordingSink{};
+        EXPECT_EQ(open(c.path), c.outcome) << c.what;
+    }
 }
 
 TEST_F(Loader, AStopAskedForDuringALoadEndsItQuietly) {
@@ -258,7 +283,7 @@ TEST_F(Loader, AStopAskedForDuringALoadEndsItQuietly) {
     sink.onPending = [&] {
         if (sink.pending == 3) sink.stop = true;
     };
-    openBytes(bytes);
+    EXPECT_EQ(openBytes(bytes), OpenOutcome::Stopped);
     EXPECT_EQ(file.data.BpoCount(), 2);
     EXPECT_EQ(std::count(sink.log.begin(), sink.log.end(), "hidden"), 0);
 }
@@ -292,7 +317,7 @@ TEST_F(Loader, TellsWhetherTheFileWasReadOrRefused) {
         };
         const std::string path =
             c.bytes.empty() ? dir.path("missing.gbp") : dir.write("case.gbp", c.bytes);
-        EXPECT_EQ(OpenChosenFile(file, format, sink, path), c.read);
+        EXPECT_EQ(OpenChosenFile(file, format, sink, path) == OpenOutcome::Loaded, c.read);
     }
 }
 

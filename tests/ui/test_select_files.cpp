@@ -13,7 +13,9 @@
 #include "statfile/loader.h"
 #include "statfile/ui/frm_select_files.h"
 #include "statfile/ui/window_loader_sink.h"
+#include "test_layout_checks.h"
 #include "test_shell_fakes.h"
+#include "widgets/elided_label.h"
 #include "widgets/status_indicators.h"
 
 namespace {
@@ -44,10 +46,12 @@ class SelectFilesTest : public ::testing::Test {
         return w;
     }
 
-    bool showsChosenPicture() {
+    // `picture` is one of stat_none, stat_chosen and stat_failed.
+    bool showsPicture(const char* picture) {
         return get<QLabel>("imgStat")->pixmap().toImage() ==
-               QPixmap(QStringLiteral(":/pictures/stat_chosen.png")).toImage();
+               QPixmap(QStringLiteral(":/pictures/%1.png").arg(QLatin1String(picture))).toImage();
     }
+    bool showsChosenPicture() { return showsPicture("stat_chosen"); }
 
     QTemporaryDir dir;
     virelda::StatFileState file;
@@ -124,6 +128,7 @@ struct BoxCase {
     QString lastText;
     int barValue;
     std::int32_t bpoCount;
+    const char* picture;  // a refused file must not look like one that was read
 };
 
 QString describe(const RecordedBox& box) {
@@ -139,14 +144,22 @@ TEST_F(SelectFilesTest, EachKindOfFileShowsItsBoxesAndEnablesNext) {
          {QStringLiteral("File IO|warning")},
          QStringLiteral("Incorrect File Format, Use A Flat File"),
          0,
-         0},
-        {"first line marked *chd", "ENV *chd\r\n" + bpo.toLatin1() + "\r\n", {}, {}, 0, 0},
+         0,
+         "stat_failed"},
+        {"first line marked *chd",
+         "ENV *chd\r\n" + bpo.toLatin1() + "\r\n",
+         {},
+         {},
+         0,
+         0,
+         "stat_failed"},
         {"a record field that fails",
          "ENV\r\n" + bpo.toLatin1() + "\r\n*BPCX\r\n",
          {QStringLiteral("Read GBP BPC Information|warning")},
          {},
          100,
-         1},
+         1,
+         "stat_chosen"},
     };
     for (const BoxCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -167,7 +180,7 @@ TEST_F(SelectFilesTest, EachKindOfFileShowsItsBoxesAndEnablesNext) {
         EXPECT_TRUE(get<QPushButton>("cmdNext")->isEnabled());
         EXPECT_TRUE(get<QPushButton>("cmdReset")->isEnabled());
         EXPECT_TRUE(get<QPushButton>("cmdSelectStatFile")->isEnabled());
-        EXPECT_TRUE(showsChosenPicture());
+        EXPECT_TRUE(showsPicture(c.picture));
     }
 }
 
@@ -391,6 +404,81 @@ TEST(CapsLockIndicatorTest, ShowsCapsAndFollowsTypedKeysWhereTheStateCannotBeAsk
     QKeyEvent lower(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
     QApplication::sendEvent(&window, &lower);
     EXPECT_FALSE(caps.capsLock());
+}
+
+TEST_F(SelectFilesTest, AnUnreadableFileShowsTheFailedPicture) {
+    open(writeFile("good.gbp", "ENV\r\n*BPOOBJECT.ONE      I\r\n"));
+    ASSERT_TRUE(showsPicture("stat_chosen"));
+    open(dir.filePath(QStringLiteral("gone.gbp")));
+    EXPECT_TRUE(showsPicture("stat_failed"));
+    open(dir.path());  // a folder
+    EXPECT_TRUE(showsPicture("stat_failed"));
+}
+
+TEST_F(SelectFilesTest, PathLabelElidesInTheMiddleAndKeepsTheWholePath) {
+    const QString path = writeFile(
+        "a-rather-long-name-for-a-statistics-file-of-the-march-collection.gbp", "ENV\r\n");
+    open(path);
+    auto* label = qobject_cast<ElidedLabel*>(get<QLabel>("lblStatFile"));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), path);
+    EXPECT_EQ(label->toolTip(), path);
+    const QString shown = label->shownText();
+    EXPECT_NE(shown, path);
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(path.left(4))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("collection.gbp"))) << shown.toStdString();
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->contentsRect().width());
+    // A long path widens no window.
+    EXPECT_LT(label->minimumSizeHint().width(), label->width());
+    // A short one is shown whole.
+    const QString shortPath = writeFile("s.gbp", "ENV\r\n");
+    open(shortPath);
+    EXPECT_EQ(label->shownText(), shortPath);
+}
+
+TEST_F(SelectFilesTest, EnterPressesTheFocusedButtonAndF1OpensAbout) {
+    int abouts = 0;
+    window->setAboutAction([&abouts] { ++abouts; });
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    EXPECT_EQ(abouts, 1);
+
+    dialogs.answers.push_back(QString());  // the open dialog is cancelled
+    auto* open = get<QPushButton>("cmdSelectStatFile");
+    open->setFocus();
+    QTest::keyClick(open, Qt::Key_Return);
+    EXPECT_EQ(dialogs.openCalls, 1);
+    QTest::keyClick(open, Qt::Key_Enter);  // the keypad's
+    EXPECT_EQ(dialogs.openCalls, 2);
+    auto* quit = get<QPushButton>("cmdQuit");
+    quit->setFocus();
+    QTest::keyClick(quit, Qt::Key_Return);
+    EXPECT_EQ(quits, 1);
+    // A disabled button takes no Enter.
+    EXPECT_FALSE(get<QPushButton>("cmdNext")->isEnabled());
+}
+
+TEST_F(SelectFilesTest, NothingIsCutOffAtTheMinimumAndMoreRoomGoesToThePath) {
+    const QSize design(540, 252);
+    const QSize minimum = window->minimumSize();
+    EXPECT_GT(minimum.width(), design.width() / 2);
+    EXPECT_GT(minimum.height(), design.height() / 2);
+    window->resize(minimum);
+    QApplication::processEvents();
+    EXPECT_EQ(clippedControls(window.get()), "");
+
+    window->resize(design);
+    QApplication::processEvents();
+    EXPECT_EQ(clippedControls(window.get()), "");
+    auto* path = get("lblStatFile");
+    auto* next = get("cmdNext");
+    const QSize pathAtDesign = path->size(), nextAtDesign = next->size();
+    window->resize(design + QSize(200, 80));
+    QApplication::processEvents();
+    EXPECT_EQ(path->size(), pathAtDesign + QSize(200, 0));
+    EXPECT_EQ(next->size(), nextAtDesign);
+    EXPECT_EQ(clippedControls(window.get()), "");
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 
 #include "analysis/ui/frm_stat_analysis.h"
@@ -208,6 +210,42 @@ TEST_F(ShellTest, AboutFromTheMenuIsModalAndOkEndsIt) {
     EXPECT_TRUE(shown);
     EXPECT_FALSE(script.timedOut);
     EXPECT_TRUE(log.isEmpty());
+}
+
+// Without a notification area: F1 in either window and the analysis window's
+// status bar reach the about window and the utilities menu.
+TEST_F(ShellTest, F1AndTheStatusBarReachAboutAndTheMenuWithoutATray) {
+    makeShell();
+    QStringList aboutOver;
+    auto closeAbout = [&aboutOver](QDialog* d) {
+        aboutOver << (d->parentWidget() ? d->parentWidget()->objectName() : QString());
+        click(d, "cmdOkay");
+    };
+    script.then("frmSelectFiles", [](QDialog* d) {
+        d->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+        // Pressed once this step has returned: the script acts in no modal
+        // window that opens inside one of its own steps.
+        QTimer::singleShot(0, d, [d] { QTest::keyClick(d, Qt::Key_F1); });
+    });
+    script.then("frmAbout", closeAbout);  // up over the selection
+    chooseAndGoOn(firstFile);
+    shell->start();
+    ASSERT_TRUE(script.done());
+
+    FrmStatAnalysis* analysis = shell->analysisWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(analysis));
+    script.then("frmAbout", closeAbout);
+    QTest::keyClick(analysis, Qt::Key_F1);
+    EXPECT_EQ(aboutOver,
+              QStringList({QStringLiteral("frmSelectFiles"), QStringLiteral("frmStatAnalysis")}));
+
+    auto* bar = analysis->findChild<QStatusBar*>(QStringLiteral("sbStatus"));
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(4, 4), bar->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(bar, &click);
+    EXPECT_TRUE(shell->utilitiesMenu()->isVisible());
+    shell->utilitiesMenu()->hide();
+    EXPECT_FALSE(script.timedOut);
 }
 
 TEST_F(ShellTest, ToolItemsUseTheStarter) {

@@ -2,11 +2,16 @@
 
 #include <QCloseEvent>
 #include <QDate>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
@@ -26,8 +31,10 @@
 #include "analysis/ui/sim_graphs_tab.h"
 #include "analysis/ui/text_grid_model.h"
 #include "statfile/loader.h"
+#include "widgets/button_keys.h"
 #include "widgets/design_layout.h"
 #include "widgets/dialog_service.h"
+#include "widgets/elided_label.h"
 #include "widgets/file_drop.h"
 #include "widgets/status_indicators.h"
 
@@ -88,6 +95,9 @@ struct FrmStatAnalysis::Impl {
     SimGraphsTab* simGraphs = nullptr;
     QPushButton* cmdCopyGridData = nullptr;
     QLabel* dateLabel = nullptr;
+    QLabel* fileLabel = nullptr;
+    std::function<void()> about;
+    QPointer<QMenu> utilities;
 
     struct InView {
         virelda::TextGrid* grid = nullptr;
@@ -95,7 +105,24 @@ struct FrmStatAnalysis::Impl {
     };
     InView gridInView();
     int listedGridWidthTwips() const;
+    // What a printout is headed with besides its caption.
+    PrintHeading printHeading(const QString& caption) const;
 };
+
+PrintHeading FrmStatAnalysis::Impl::printHeading(const QString& caption) const {
+    const virelda::BppInfo& info = program.data.bppInfo;
+    auto text = [](std::string_view t) {
+        return QString::fromLatin1(t.data(), static_cast<qsizetype>(t.size()));
+    };
+    PrintHeading heading;
+    heading.caption = caption;
+    heading.fileName = QFileInfo(QFile::decodeName(program.loader.StatFilePath.c_str())).fileName();
+    heading.bufferPool = text(info.BufferPool.trimmed());
+    heading.collected =
+        QString(text(info.CollectionDate.trimmed()) + u' ' + text(info.CollectionTime.trimmed()))
+            .trimmed();
+    return heading;
+}
 
 FrmStatAnalysis::Impl::InView FrmStatAnalysis::Impl::gridInView() {
     const int objectTab = objects->tbsObject()->currentIndex();
@@ -163,11 +190,14 @@ FrmStatAnalysis::FrmStatAnalysis(virelda::ProgramState& program, DialogService& 
     auto* cmdPrint = makeButton(QStringLiteral("cmdPrint"), QStringLiteral("&Print"), central);
     auto* cmdBack = makeButton(QStringLiteral("cmdBack"), QStringLiteral("< &Back"), central);
     auto* cmdFinish = makeButton(QStringLiteral("cmdFinish"), QStringLiteral("&Finish"), central);
-    layout->addWidget(d.tbsStats, QRect(0, 30, 11565, 7185));
-    layout->addWidget(d.cmdCopyGridData, QRect(90, 7380, 1110, 375));
-    layout->addWidget(cmdPrint, QRect(7950, 7380, 1110, 375));
-    layout->addWidget(cmdBack, QRect(9135, 7380, 1110, 375));
-    layout->addWidget(cmdFinish, QRect(10350, 7380, 1110, 375));
+    // A larger window goes to the tabs; the buttons keep their size and
+    // stay with the corners they sit in.
+    using Give = DesignLayout::Give;
+    layout->addWidget(d.tbsStats, QRect(0, 30, 11565, 7185), Give::Grow, Give::Grow);
+    layout->addWidget(d.cmdCopyGridData, QRect(90, 7380, 1110, 375), Give::Stay, Give::Follow);
+    layout->addWidget(cmdPrint, QRect(7950, 7380, 1110, 375), Give::Follow, Give::Follow);
+    layout->addWidget(cmdBack, QRect(9135, 7380, 1110, 375), Give::Follow, Give::Follow);
+    layout->addWidget(cmdFinish, QRect(10350, 7380, 1110, 375), Give::Follow, Give::Follow);
     setCentralWidget(central);
 
     auto* sbStatus = new QStatusBar(this);
@@ -180,9 +210,20 @@ FrmStatAnalysis::FrmStatAnalysis(virelda::ProgramState& program, DialogService& 
     d.dateLabel->setAlignment(Qt::AlignCenter);
     clock->setMinimumWidth(80);
     d.dateLabel->setMinimumWidth(90);
+    // The file on screen, by name; the whole path in its tip.
+    d.fileLabel = new ElidedLabel(Qt::ElideMiddle, sbStatus);
+    d.fileLabel->setObjectName(QStringLiteral("sbFile"));
+    sbStatus->addWidget(d.fileLabel, 1);
     sbStatus->addPermanentWidget(clock);
     sbStatus->addPermanentWidget(d.dateLabel);
     setStatusBar(sbStatus);
+    sbStatus->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(sbStatus, &QStatusBar::customContextMenuRequested, this, [&d, sbStatus](QPoint at) {
+        if (d.utilities) d.utilities->popup(sbStatus->mapToGlobal(at));
+    });
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, [&d] {
+        if (d.about) d.about();
+    });
     auto updateDate = [label = d.dateLabel] {
         label->setText(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
     };
@@ -223,6 +264,7 @@ FrmStatAnalysis::FrmStatAnalysis(virelda::ProgramState& program, DialogService& 
     connect(cmdBack, &QPushButton::clicked, this, &FrmStatAnalysis::backRequested);
     connect(cmdFinish, &QPushButton::clicked, this, &FrmStatAnalysis::finishRequested);
     new FileDropTarget(this, nullptr, [this](const QString& path) { emit fileDropped(path); });
+    PressFocusedButtonOnEnter(this);
 
     resize(DesignLayout::pixels(QSize(11580, 8295)));
 }
@@ -234,11 +276,25 @@ FrmStatAnalysis::~FrmStatAnalysis() {
     delete m_impl;
 }
 
+void FrmStatAnalysis::setAboutAction(std::function<void()> about) {
+    m_impl->about = std::move(about);
+}
+
+void FrmStatAnalysis::setUtilitiesMenu(QMenu* menu) {
+    m_impl->utilities = menu;
+}
+
 void FrmStatAnalysis::activate() {
     Impl& d = *m_impl;
     const virelda::StatisticsDataSet& data = d.program.data;
     const char mark = d.program.decimalMark;
     d.activation.begin();
+
+    step([&] {
+        const QString path = QFile::decodeName(d.program.loader.StatFilePath.c_str());
+        d.fileLabel->setText(QFileInfo(path).fileName());
+        d.fileLabel->setToolTip(path);
+    });
 
     step([&] {
         for (int i = 0; i < d.tbsStats->count(); ++i) {
@@ -327,13 +383,24 @@ void FrmStatAnalysis::exportCurrentGrid() {
 
 void FrmStatAnalysis::printInView() {
     Impl& d = *m_impl;
-    if (d.tbsStats->currentIndex() == virelda::TabSimGraphs) {
+    const int tab = d.tbsStats->currentIndex();
+    if (tab == virelda::TabSimGraphs) {
         printChartWithPreview(this, d.simGraphs->chartInView(),
-                              QString::fromLatin1(kTabCaptions[virelda::TabSimGraphs]));
+                              d.printHeading(QString::fromLatin1(kTabCaptions[tab])));
         return;
     }
     const Impl::InView target = d.gridInView();
-    if (target.grid) printGridWithPreview(this, *target.grid, utf8(target.title));
+    if (!target.grid) return;
+    // The caption of the innermost tab that shows the grid.
+    QString caption = d.tbsStats->tabText(tab);
+    if (tab == virelda::TabObjectAnalysis) {
+        const QTabWidget* pools = d.objects->tbsObject();
+        const QTabWidget* inner = d.objects->poolTabs(pools->currentIndex() == 1 ? 1 : 0);
+        caption = inner->tabText(inner->currentIndex());
+    }
+    PrintHeading heading = d.printHeading(caption);
+    if (tab == virelda::TabReportInfo) heading.values = d.reportInfo->printedValues();
+    printGridWithPreview(this, *target.grid, heading);
 }
 
 void FrmStatAnalysis::showEvent(QShowEvent* event) {

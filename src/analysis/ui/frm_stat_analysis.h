@@ -2,11 +2,13 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 
 namespace virelda {
 struct ProgramState;
 }
 class DialogService;
+class QMenu;
 
 class FrmStatAnalysis final : public QMainWindow {
     Q_OBJECT
@@ -21,6 +23,11 @@ class FrmStatAnalysis final : public QMainWindow {
     // the graphs from the data set. Called after each selection step, never on
     // a mere focus change. Its boxes form series that the user can cut short.
     void activate();
+
+    // What F1 does, and the menu a right-click on the status bar opens: the
+    // shell's about window and utilities menu, reachable without a tray.
+    void setAboutAction(std::function<void()> about);
+    void setUtilitiesMenu(QMenu* menu);
 
   signals:
     void backRequested();    // "< &Back"

@@ -71,15 +71,17 @@ QGroupBox* makeFrame(const QString& name, const QString& title, int first, int l
 ReportInfoTab::ReportInfoTab(TextGridModel* gridModel, QWidget* parent) : QWidget(parent) {
     m_grid = new GridView(QStringLiteral("grdBPPInfo"), gridModel, this);
 
-    // Places in twips within the page below the tab strip.
+    // Places in twips within the page below the tab strip. A larger page goes
+    // to the grid; the panels and their value boxes keep their height.
+    using Give = DesignLayout::Give;
     auto* layout = new DesignLayout(QSize(11505, 6780), this);
     layout->addWidget(makeFrame(QStringLiteral("fraCollection"), QStringLiteral("Collection"), 0, 4,
                                 m_values, this),
-                      QRect(120, 30, 2235, 2775));
+                      QRect(120, 30, 2235, 2775), Give::Stay, Give::Stay);
     layout->addWidget(makeFrame(QStringLiteral("fraSystemInfo"), QStringLiteral("System Info"), 5,
                                 9, m_values, this),
-                      QRect(150, 2970, 2265, 2550));
-    layout->addWidget(m_grid, QRect(2550, 90, 8850, 5475));
+                      QRect(150, 2970, 2265, 2550), Give::Stay, Give::Stay);
+    layout->addWidget(m_grid, QRect(2550, 90, 8850, 5475), Give::Grow, Give::Grow);
     for (int k = 10; k <= 11; ++k) {
         const int top = k == 10 ? 5760 : 6150;
         auto* value = new QLabel(this);
@@ -87,8 +89,9 @@ ReportInfoTab::ReportInfoTab(TextGridModel* gridModel, QWidget* parent) : QWidge
         QFont bold = value->font();
         bold.setBold(true);
         value->setFont(bold);
-        layout->addWidget(makeCaption(k, this), QRect(2970, top, 1935, 285));
-        layout->addWidget(value, QRect(4980, top, 1500, 285));
+        layout->addWidget(makeCaption(k, this), QRect(2970, top, 1935, 285), Give::Stay,
+                          Give::Follow);
+        layout->addWidget(value, QRect(4980, top, 1500, 285), Give::Stay, Give::Follow);
         m_values[static_cast<std::size_t>(k)] = value;
     }
 }
@@ -98,4 +101,16 @@ void ReportInfoTab::setPanel(const virelda::PanelValues& values) {
         const std::string& text = values.lblData[k];
         m_values[k]->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
     }
+}
+
+QList<PrintValueGroup> ReportInfoTab::printedValues() const {
+    auto group = [this](const QString& title, int first, int last) {
+        PrintValueGroup g{title, {}};
+        for (int k = first; k <= last; ++k)
+            g.values.append({QString::fromLatin1(kCaptions[static_cast<std::size_t>(k)]),
+                             m_values[static_cast<std::size_t>(k)]->text()});
+        return g;
+    };
+    return {group(QStringLiteral("Collection"), 0, 4), group(QStringLiteral("System Info"), 5, 9),
+            group(QStringLiteral("Totals"), 10, 11)};
 }

@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <array>
 
+#include "analysis/ui/print_view.h"
+
 namespace virelda {
 struct PanelValues;
 }
@@ -22,6 +24,8 @@ class ReportInfoTab final : public QWidget {
     GridView* grid() const { return m_grid; }
     // lblData(0..11), in that order.
     void setPanel(const virelda::PanelValues& values);
+    // The panels and the totals as shown, for a printout of the grid.
+    QList<PrintValueGroup> printedValues() const;
 
   private:
     GridView* m_grid;

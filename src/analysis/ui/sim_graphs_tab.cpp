@@ -3,11 +3,13 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
 #include <QCursor>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QProxyStyle>
@@ -17,7 +19,6 @@
 #include <QTabWidget>
 #include <QToolTip>
 #include <QVBoxLayout>
-#include <QValueAxis>
 #include <array>
 #include <cmath>
 
@@ -61,11 +62,76 @@ struct ChartSlot {
     QChartView* view = nullptr;
     QBarSet* bars = nullptr;
     QBarCategoryAxis* categories = nullptr;
-    QValueAxis* values = nullptr;
+    QCategoryAxis* values = nullptr;
     virelda::SimChart shown;     // what the bars show, for the hover text
     bool stale = false;          // filled while out of view
     std::size_t firstDrawn = 0;  // the point drawn as the first bar
+    int hovered = -1;            // the bar under the pointer
+
+    QString hoverText(int index) const {
+        const auto p = firstDrawn + static_cast<std::size_t>(index);
+        if (index < 0 || p >= shown.labels.size()) return {};
+        const std::string& value = shown.valueTexts[p];
+        return latin1(shown.labels[p]) % QStringLiteral(": ") %
+               (value.empty() ? QStringLiteral("no value") : latin1(value));
+    }
 };
+
+// The chart scene answers a resting pointer's tooltip request itself, and
+// having no item tip it hides the bar's; the bar under the pointer answers
+// it here instead, so the tip shows every time the pointer rests on a bar.
+class BarToolTips final : public QObject {
+  public:
+    BarToolTips(ChartSlot& slot, QObject* parent) : QObject(parent), m_slot(slot) {}
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::ToolTip) return false;
+        const QString text = m_slot.hoverText(m_slot.hovered);
+        if (text.isEmpty()) {
+            QToolTip::hideText();
+        } else {
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text, m_slot.view);
+        }
+        return true;
+    }
+
+  private:
+    ChartSlot& m_slot;
+};
+
+// The value axis: a tick every `step` from 0 and a labelled tick at its top,
+// which a tick closer than half a step gives way to (0 excepted). Labels as
+// the rest of the program writes numbers: the user's mark, no grouping.
+void layValueTicks(QCategoryAxis* axis, double min, double max, double step, int decimals,
+                   const QLocale& locale) {
+    for (const QString& label : axis->categoriesLabels()) axis->remove(label);
+    axis->setStartValue(min);
+    axis->setRange(min, max);
+    if (!(max > min) || !(step > 0)) return;
+    std::vector<double> ticks;
+    for (auto k = static_cast<long long>(std::ceil(min / step - 1e-9));; ++k) {
+        const double value = static_cast<double>(k) * step;
+        const bool givesWay = k != 0 && value > max - step / 2;
+        if (value > max || givesWay) break;
+        ticks.push_back(value);
+    }
+    if (ticks.empty() || ticks.back() < max) ticks.push_back(max);
+    QStringList seen;
+    for (double value : ticks) {
+        // The top is the largest value itself, which may need more digits
+        // than the steps (11.5 over steps of 5); a few more at most.
+        int digits = decimals;
+        while (value == max && digits < decimals + 3 &&
+               std::abs(locale.toDouble(locale.toString(value, 'f', digits)) - value) >
+                   std::abs(value) * 1e-12)
+            ++digits;
+        const QString label = locale.toString(value, 'f', digits);
+        if (seen.contains(label)) continue;
+        seen.append(label);
+        axis->append(label, value);
+    }
+}
 
 }  // namespace
 
@@ -129,9 +195,8 @@ QTabWidget* SimGraphsTab::Impl::buildChartTabs(int chartSet, const QString& name
         chart->addSeries(series);
 
         slot.categories = new QBarCategoryAxis;
-        slot.values = new QValueAxis;
-        slot.values->setTickType(QValueAxis::TicksDynamic);
-        slot.values->setTickAnchor(0);
+        slot.values = new QCategoryAxis;
+        slot.values->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
         slot.values->setMinorTickCount(0);
         chart->addAxis(slot.categories, Qt::AlignBottom);
         chart->addAxis(slot.values, Qt::AlignLeft);
@@ -142,21 +207,20 @@ QTabWidget* SimGraphsTab::Impl::buildChartTabs(int chartSet, const QString& name
         slot.values->setVisible(false);
 
         QObject::connect(slot.bars, &QBarSet::hovered, slot.bars, [&slot](bool status, int index) {
+            if (!status && index != slot.hovered) return;  // left a bar after entering the next
             slot.bars->deselectAllBars();
-            const auto p = slot.firstDrawn + static_cast<std::size_t>(index);
-            if (!status || p >= slot.shown.labels.size()) {
+            slot.hovered = status ? index : -1;
+            const QString text = slot.hoverText(slot.hovered);
+            if (text.isEmpty()) {
                 QToolTip::hideText();
                 return;
             }
             slot.bars->selectBar(index);
-            const std::string& value = slot.shown.valueTexts[p];
-            QToolTip::showText(QCursor::pos(),
-                               latin1(slot.shown.labels[p]) % QStringLiteral(": ") %
-                                   (value.empty() ? QStringLiteral("no value") : latin1(value)),
-                               slot.view);
+            QToolTip::showText(QCursor::pos(), text, slot.view);
         });
 
         slot.view = new QChartView(chart);
+        slot.view->viewport()->installEventFilter(new BarToolTips(slot, slot.view));
         slot.view->setObjectName(latin1(measure.chartName) % QLatin1Char('_') %
                                  QString::number(chartSet));
         slot.view->setRenderHint(QPainter::Antialiasing);
@@ -213,16 +277,14 @@ void SimGraphsTab::Impl::applyChart(ChartSlot& slot, const virelda::SimChart& ch
     }
 
     slot.bars->deselectAllBars();
+    slot.hovered = -1;
     slot.bars->remove(0, slot.bars->count());
     slot.bars->append(values);
     slot.categories->setCategories(labels);
 
     const double step =
         virelda::SimAxisTickInterval(chart.axisMin, chart.axisMax, chart.integerValues);
-    slot.values->setTickInterval(step);
-    slot.values->setLabelFormat(QStringLiteral("%.") % QString::number(tickDecimals(step)) %
-                                QLatin1Char('f'));
-    slot.values->setRange(chart.axisMin, chart.axisMax);
+    layValueTicks(slot.values, chart.axisMin, chart.axisMax, step, tickDecimals(step), locale);
     slot.categories->setVisible(true);
     slot.values->setVisible(true);
     slot.shown = chart;
@@ -295,7 +357,7 @@ void SimGraphsTab::plot() {
         d.dialogs.messageRepeated(this, QMessageBox::Critical, latin1(virelda::GraphErrorTitle),
                                   latin1(virelda::GraphErrorText(failure)), failure.repeat);
     }
-    if (result.membersAdded) {
+    if (result.membersChanged) {
         const QSignalBlocker block(d.cboGraphDataMembers);
         d.cboGraphDataMembers->clear();
         for (const std::string& name : d.graphs.members())

@@ -41,6 +41,8 @@ class FrmSelectFiles final : public QDialog {
     bool openPath(const QString& path);
     // "&Next".
     void next();
+    // What F1 does: the shell's about window.
+    void setAboutAction(std::function<void()> about) { m_about = std::move(about); }
 
   public slots:
     // Escape does nothing: the window is left by "&Next" or "&Cancel" only.
@@ -57,7 +59,9 @@ class FrmSelectFiles final : public QDialog {
     virelda::NumberFormat m_format;
     DialogService& m_dialogs;
     std::function<void()> m_quitProgram;
-    std::array<QPixmap, 2> m_imgLst;
+    std::function<void()> m_about;
+    // Nothing chosen yet, a file read, a file refused or unreadable.
+    std::array<QPixmap, 3> m_imgLst;
     QLabel* m_statFile;
     QLabel* m_imgStat;
     QPushButton* m_open;
