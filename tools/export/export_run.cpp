@@ -56,7 +56,7 @@ int runCompare(const ExportOptions& options, char localeMark, const ExportStream
     const std::string& afterPath = *options.compareAfter;
     for (auto [file, path] : {std::pair{before.get(), &options.file}, {after.get(), &afterPath}}) {
         StreamSink sink(streams, *path + ": ");
-        if (!OpenChosenFile(*file, NumberFormat{localeMark}, sink, *path)) {
+        if (OpenChosenFile(*file, NumberFormat{localeMark}, sink, *path) != OpenOutcome::Loaded) {
             streams.err("virelda-export: " + *path + " was refused or could not be read\n");
             return ExitFileRefused;
         }
