@@ -11,28 +11,16 @@
 #include "statfile/loader.h"
 #include "statfile/ui/frm_select_files.h"
 
-namespace {
-
-// The analysis window still reads the run's decimal mark from the program
-// state, and takes it when it is made.
-virelda::ProgramState& withDecimalMark(virelda::ProgramState& program,
-                                       virelda::NumberFormat format) {
-    program.decimalMark = format.decimalMark;
-    return program;
-}
-
-}  // namespace
-
-AppShell::AppShell(virelda::ProgramState& program, virelda::NumberFormat format,
+AppShell::AppShell(virelda::StatFileState& file, virelda::NumberFormat format,
                    DialogService& dialogs, TrayIcon& tray, ToolStarter& tools,
                    ProgramQuitter& quitter, Options options)
-    : m_program(program),
+    : m_file(file),
       m_format(format),
       m_dialogs(dialogs),
       m_tray(tray),
       m_quitter(quitter),
       m_options(options),
-      m_analysis(std::make_unique<FrmStatAnalysis>(withDecimalMark(program, format), dialogs)),
+      m_analysis(std::make_unique<FrmStatAnalysis>(file, format, dialogs)),
       m_menu(CreateUtilitiesMenu(
           tools, options.platform,
           {[this] { showAbout(); }, [this] { restore(); }, [this] { QuitProgram(); }})) {
@@ -71,14 +59,14 @@ void AppShell::start(const QString& file) {
     }
     if (m_quitter.quitCalled()) return;
     m_quitRequested = false;
-    m_program.loader.StatFilePath.clear();
+    m_file.loader.StatFilePath.clear();
     if (!runSelectionStep(file)) return;
     showAnalysis();
 }
 
 bool AppShell::runSelectionStep(const QString& file) {
     {
-        FrmSelectFiles selection(m_program, m_format, m_dialogs, [this] { QuitProgram(); });
+        FrmSelectFiles selection(m_file, m_format, m_dialogs, [this] { QuitProgram(); });
         selection.setAboutAction([this] { showAbout(); });
         if (!file.isEmpty()) {
             // Inside the window's modal loop, as a click of "&Open" would run.
