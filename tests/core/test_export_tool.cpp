@@ -177,7 +177,7 @@ TEST(ExportTool, RefusedUnreadableAndFailedWrites) {
     std::size_t entries = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path()))
         ++entries;
-    EXPECT_EQ(entries, 4u);  // chd.gbp, plain, the target; no temporary file left
+    EXPECT_EQ(entries, 3u);  // chd.gbp, plain, the target; no temporary file left
 }
 
 TEST(ExportTool, FieldErrorsGoToStandardErrorOnePerLine) {

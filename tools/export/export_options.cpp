@@ -97,14 +97,14 @@ struct Parser {
         const auto colon = text.find(':');
         const std::string_view pool =
             colon == std::string_view::npos ? text : text.substr(0, colon);
-        const auto row =
-            colon == std::string_view::npos ? std::nullopt : wholeNumber(text.substr(colon + 1));
-        if ((!equalsIgnoringCase(pool, "G") && !equalsIgnoringCase(pool, "L")) || !row || *row < 1)
+        const int row =
+            colon == std::string_view::npos ? 0 : wholeNumber(text.substr(colon + 1)).value_or(0);
+        if ((!equalsIgnoringCase(pool, "G") && !equalsIgnoringCase(pool, "L")) || row < 1)
             return fail("--partitions takes G:ROW or L:ROW with ROW from 1, not '" +
                         std::string(text) + "'");
         if (result.options.partitions) return fail("--partitions is given twice");
         result.options.partitions = PartitionRequest{
-            equalsIgnoringCase(pool, "G") ? PoolType::Group : PoolType::Member, *row};
+            equalsIgnoringCase(pool, "G") ? PoolType::Group : PoolType::Member, row};
         return true;
     }
 
