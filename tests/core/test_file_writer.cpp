@@ -15,14 +15,17 @@
 #include <vector>
 
 #include "analysis/file_writer.h"
-#include "support/file_limits.h"
+#include "support/file_bytes.h"
+#include "support/file_size_limit.h"
 #include "support/scratch_dir.h"
+#include "support/without_override.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using test_support::FileSizeLimit;
 using test_support::kNobody;
+using test_support::readAll;
 using test_support::ScratchDir;
 using test_support::WithoutOverride;
 
@@ -32,12 +35,6 @@ void writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
     ASSERT_TRUE(out.good()) << path;
-}
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "<unreadable>";
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 struct stat statOf(const std::string& path) {

@@ -17,8 +17,9 @@
 
 #include "analysis/text_grid.h"
 #include "analysis/ui/export_file.h"
-#include "support/file_limits.h"
+#include "support/file_size_limit.h"
 #include "support/files.h"
+#include "support/without_override.h"
 
 using test_support::entries;
 using test_support::FileSizeLimit;

@@ -17,7 +17,7 @@
 #include "analysis/ui/grid_view.h"
 #include "analysis/ui/text_grid_model.h"
 #include "support/fake_dialogs.h"
-#include "support/file_limits.h"
+#include "support/file_size_limit.h"
 #include "support/files.h"
 #include "support/recording_sink.h"
 #include "test_analysis_fixture.h"
