@@ -7,6 +7,7 @@
 //   poolsim FILE                  the pool simulation grid: fill, storage, export
 //   graphs FILE                   the graph fill through the real chart tab
 //   window FILE                   the activation of the real analysis window
+//   cli-export FILE               virelda-export --all against the load and the exports
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -20,7 +21,9 @@ namespace {
 
 int usage() {
     std::fprintf(
-        stderr, "usage: virelda-bench load|activate|sort|export|copy|poolsim|graphs|window FILE\n");
+        stderr,
+        "usage: virelda-bench load|activate|sort|export|copy|poolsim|graphs|window|cli-export "
+        "FILE\n");
     return 2;
 }
 
@@ -50,6 +53,7 @@ int main(int argc, char** argv) {
         stage == "poolsim") {
         return bench::runAnalysisStage(stage, path);
     }
+    if (stage == "cli-export") return bench::runCliExportStage(path);
     if (stage == "graphs") return bench::runGraphsStage(path);
     if (stage == "window") return bench::runWindowStage(path);
     return usage();

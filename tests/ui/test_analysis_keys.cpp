@@ -21,9 +21,11 @@
 #include "analysis/grid_kinds.h"
 #include "analysis/ui/frm_stat_analysis.h"
 #include "analysis/ui/grid_view.h"
+#include "support/fake_dialogs.h"
 #include "test_analysis_fixture.h"
 
 using namespace analysis_test;
+using test_support::FakeDialogs;
 
 namespace {
 
@@ -69,7 +71,7 @@ class AnalysisKeysTest : public ::testing::Test {
 
     virelda::StatFileState file;
     virelda::StatisticsDataSet& data = file.data;
-    ScriptedDialogs dialogs;
+    FakeDialogs dialogs;
     std::unique_ptr<FrmStatAnalysis> window;
 };
 
@@ -346,8 +348,9 @@ TEST_F(AnalysisKeysTest, ColumnsFitTheirHeadersWithTheMarkAndTheirWidestCellsAtT
         for (int c = 0; c < kind.columnCount(); ++c) {
             const auto& column = kind.columns[static_cast<std::size_t>(c)];
             const int width = view->columnWidth(c);
-            if (column.widthTwips > 0)
+            if (column.widthTwips > 0) {
                 EXPECT_GE(width, column.widthTwips / 15) << kind.objectName << c;
+            }
             // Every cell shows whole, as the view would elide it.
             const int room = width - 1 - 2 * margin;
             for (int r = 0; r < view->model()->rowCount(); ++r) {

@@ -17,13 +17,10 @@
 
 #include "analysis/analysis.h"
 #include "analysis/ui/text_grid_model.h"
+#include "widgets/byte_text.h"
 #include "widgets/design_layout.h"
 
 namespace {
-
-QString latin1(std::string_view text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Draws the current cell of a focused grid with a frame of its own: some
 // styles (Fusion) draw the focus of a cell so faintly that it is lost on a
@@ -97,7 +94,7 @@ GridView::GridView(TextGridModel* model, QWidget* parent)
       m_fillWidth(m_kind.columns.front().widthTwips == 0),
       m_highlightsRows(m_kind.release != virelda::HeaderRelease::None) {
     m_model->setParent(this);
-    setObjectName(latin1(m_kind.objectName));
+    setObjectName(Latin1Text(m_kind.objectName));
     auto* header = new GridHeader(this);
     setHorizontalHeader(header);
     setModel(model);
@@ -156,7 +153,7 @@ int GridView::contentWidth(int col) const {
     // can leave one.
     const QHeaderView* header = horizontalHeader();
     const auto& column = m_kind.columns[static_cast<std::size_t>(col)];
-    const QString text = latin1(column.header);
+    const QString text = Latin1Text(column.header);
     QStringList headers{text};
     if (col < m_kind.sortColumns)
         headers << text + QStringLiteral(" (A)") << text + QStringLiteral(" (D)");
@@ -180,7 +177,7 @@ int GridView::contentWidth(int col) const {
         QStyleOptionViewItem option;
         initViewItemOption(&option);
         option.features |= QStyleOptionViewItem::HasDisplay;
-        option.text = latin1(widest);
+        option.text = Latin1Text(widest);
         const int cell =
             style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).width();
         width = std::max(width, cell + (showGrid() ? 1 : 0));
@@ -332,7 +329,7 @@ void GridView::copyHighlighted(bool withHeaders) {
     virelda::SkipOnFailure([&] {
         const std::string text =
             virelda::GridCopyText(m_model->grid(), m_kind.id, highlightedRows(), withHeaders);
-        if (!text.empty()) QGuiApplication::clipboard()->setText(latin1(text));
+        if (!text.empty()) QGuiApplication::clipboard()->setText(Latin1Text(text));
     });
 }
 
