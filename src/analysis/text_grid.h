@@ -137,12 +137,12 @@ class TextGrid {
     }
     void appendSpan(int count, int stored, bool shared);
     void compact();
-    void measure(int col, std::string_view text);
-
     struct Widest {
         std::uint64_t advance = 0;
         std::string text;
     };
+    std::uint64_t advance(std::string_view text) const;
+    static void noteWidest(Widest& widest, std::uint64_t width, std::string_view text);
 
     int m_rows = 2;
     int m_cols = 1;
@@ -152,7 +152,8 @@ class TextGrid {
     std::size_t m_garbage = 0;  // arena bytes no cell refers to any more
     std::vector<ColumnFormat> m_formats;
     std::shared_ptr<const ByteAdvances> m_advances;
-    std::vector<Widest> m_widest;  // per column, while measuring
+    std::uint64_t m_maxAdvance = 0;  // of any byte
+    std::vector<Widest> m_widest;    // per column, while measuring
 };
 
 }  // namespace virelda
