@@ -1,6 +1,5 @@
 #include "analysis/ui/frm_compare.h"
 
-#include <QChartView>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
@@ -26,6 +25,7 @@
 #include "analysis/grid_export.h"
 #include "analysis/ui/compare_charts_tab.h"
 #include "analysis/ui/compare_grid_view.h"
+#include "analysis/ui/compare_summary_tab.h"
 #include "analysis/ui/compare_table_model.h"
 #include "analysis/ui/export_file.h"
 #include "statfile/dataset.h"
@@ -116,10 +116,8 @@ struct FrmCompare::Impl {
     QCheckBox* changedOnly = nullptr;
     QLabel* beforeLabel = nullptr;
     QLabel* afterLabel = nullptr;
-    QWidget* warnings = nullptr;
-    QVBoxLayout* warningLines = nullptr;
+    CompareSummaryTab* summaryTab = nullptr;
     CompareChartsTab* charts = nullptr;
-    QWidget* summaryChart = nullptr;
     QPushButton* createFile = nullptr;
     QLabel* rowCount = nullptr;
     QString lastExportName;
@@ -183,39 +181,10 @@ FrmCompare::FrmCompare(CompareSide before, CompareSide after, char decimalMark,
     d.tabs->setObjectName(QStringLiteral("tbsCompare"));
     layout->addWidget(d.tabs, 1);
 
-    // Summary: the warnings, then the headers beside the row counts.
-    auto* summaryTab = new QWidget;
-    auto* summaryLayout = new QVBoxLayout(summaryTab);
-    d.warnings = new QFrame(summaryTab);
-    d.warnings->setObjectName(QStringLiteral("fraCompareWarnings"));
-    static_cast<QFrame*>(d.warnings)->setFrameShape(QFrame::StyledPanel);
-    d.warningLines = new QVBoxLayout(d.warnings);
-    d.warningLines->setContentsMargins(8, 4, 8, 4);
-    summaryLayout->addWidget(d.warnings);
-    auto* grids = new QHBoxLayout;
-    auto* left = new QVBoxLayout;
-    auto* right = new QVBoxLayout;
-    d.summaryView =
-        new CompareGridView(QStringLiteral("grdCompareSummary"), d.summaryModel.get(), summaryTab);
-    d.countsView =
-        new CompareGridView(QStringLiteral("grdCompareCounts"), d.countsModel.get(), summaryTab);
-    left->addWidget(heading(QStringLiteral("Collection and system"), summaryTab));
-    left->addWidget(d.summaryView);
-    left->addStretch(1);
-    right->addWidget(heading(QStringLiteral("Rows of each table"), summaryTab));
-    right->addWidget(d.countsView);
-    right->addStretch(1);
-    grids->addLayout(left);
-    grids->addSpacing(24);
-    grids->addLayout(right);
-    grids->addStretch(1);
-    summaryLayout->addLayout(grids);
-    // The group pool's curves, the first thing to check after a resize.
-    d.summaryChart = new QWidget(summaryTab);
-    d.summaryChart->setLayout(new QVBoxLayout);
-    d.summaryChart->layout()->setContentsMargins(0, 0, 0, 0);
-    summaryLayout->addWidget(d.summaryChart, 1);
-    d.tabs->addTab(summaryTab, QStringLiteral("Summary"));
+    d.summaryTab = new CompareSummaryTab(d.summaryModel.get(), d.countsModel.get());
+    d.summaryView = d.summaryTab->summaryView();
+    d.countsView = d.summaryTab->countsView();
+    d.tabs->addTab(d.summaryTab, QStringLiteral("Summary"));
 
     for (std::size_t i = 0; i < kGrids.size(); ++i) {
         auto* page = new QWidget;
@@ -277,6 +246,7 @@ FrmCompare::FrmCompare(CompareSide before, CompareSide after, char decimalMark,
     setStatusBar(status);
 
     connect(swap, &QPushButton::clicked, this, &FrmCompare::swapSides);
+    connect(d.summaryTab, &CompareSummaryTab::swapRequested, this, &FrmCompare::swapSides);
     connect(d.perSecond, &QCheckBox::toggled, this, [this] { applySwitches(); });
     connect(d.changedOnly, &QCheckBox::toggled, this, [this] { applySwitches(); });
     for (std::size_t pool = 0; pool < 2; ++pool) {
@@ -357,58 +327,12 @@ void FrmCompare::showSides() {
                                                    QStringLiteral(")"));
         labels[side]->setToolTip(QDir::toNativeSeparators(d.sides[side].path));
     }
-    showWarnings();
     const auto charts = virelda::CompareHitRatioCharts(d.comparison);
     d.charts->plot(charts);
-    QLayout* chartPlace = d.summaryChart->layout();
-    while (QLayoutItem* item = chartPlace->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    if (!charts.empty()) {
-        QWidget* chart = CompareChartsTab::makeChartView(charts.front());
-        chart->setObjectName(QStringLiteral("chtCompareSummaryHitRatio"));
-        chartPlace->addWidget(chart);
-    }
+    d.summaryTab->show(virelda::CompareWarnings(d.comparison, d.sameFile),
+                       charts.empty() ? nullptr : &charts.front());
     for (CompareGridView* view : d.tableViews) view->fitColumns();
-    d.summaryView->fitToContents();
-    d.countsView->fitToContents();
     updateRowCount();
-}
-
-void FrmCompare::showWarnings() {
-    Impl& d = *m_impl;
-    while (QLayoutItem* item = d.warningLines->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    const auto warnings = virelda::CompareWarnings(d.comparison, d.sameFile);
-    const int iconSize = style()->pixelMetric(QStyle::PM_SmallIconSize);
-    const QPixmap icon =
-        style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(iconSize, iconSize);
-    for (std::size_t k = 0; k < warnings.size(); ++k) {
-        auto* line = new QWidget(d.warnings);
-        auto* row = new QHBoxLayout(line);
-        row->setContentsMargins(0, 2, 0, 2);
-        auto* picture = new QLabel(line);
-        picture->setPixmap(icon);
-        auto* text = new QLabel(line);
-        text->setObjectName(QStringLiteral("lblCompareWarning_%1").arg(k));
-        text->setWordWrap(true);
-        QString html = latin1(warnings[k].text).toHtmlEscaped();
-        if (warnings[k].kind == virelda::CompareWarningKind::AfterEarlier) {
-            // The likely slip: the two files given the wrong way round.
-            html += QStringLiteral(" <a href=\"swap\">Swap before and after</a>");
-            connect(text, &QLabel::linkActivated, this, &FrmCompare::swapSides,
-                    Qt::QueuedConnection);
-        }
-        text->setTextFormat(Qt::RichText);
-        text->setText(html);
-        row->addWidget(picture, 0, Qt::AlignTop);
-        row->addWidget(text, 1);
-        d.warningLines->addWidget(line);
-    }
-    d.warnings->setVisible(!warnings.empty());
 }
 
 void FrmCompare::swapSides() {

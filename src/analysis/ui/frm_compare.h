@@ -51,7 +51,6 @@ class FrmCompare final : public QMainWindow {
   private:
     void compareAgain();
     void showSides();
-    void showWarnings();
     void applySwitches();
     void updateRowCount();
     void exportGrid(CompareGridView* view);
