@@ -84,12 +84,12 @@ double SimAxisTickInterval(double min, double max, bool integerValues) {
     return integerValues && step < 1 ? 1 : step;
 }
 
-const BpsRecord* FindChartSetRecord(const StatisticsDataSet& data, int chartSet,
+const BpsRecord* FindChartSetRecord(const StatisticsDataSet& data, ChartSet chartSet,
                                     std::optional<std::string_view> member) {
-    if (chartSet == MemberChartSet && !member) return nullptr;
+    if (chartSet == ChartSet::Member && !member) return nullptr;
     for (const BpsRecord& record : data.BpsList) {
         if (record.RecordType.view() != "B") continue;
-        if (chartSet == GbpChartSet) {
+        if (chartSet == ChartSet::Gbp) {
             if (record.PoolType.view() == "G") return &record;
         } else if (record.PoolType.view() == "L" && record.SSName.view() == *member) {
             return &record;
@@ -98,13 +98,13 @@ const BpsRecord* FindChartSetRecord(const StatisticsDataSet& data, int chartSet,
     return nullptr;
 }
 
-std::optional<SimChartSet> PlotChartSet(const StatisticsDataSet& data, int chartSet,
+std::optional<SimChartSet> PlotChartSet(const StatisticsDataSet& data, ChartSet chartSet,
                                         std::optional<std::string_view> member, char decimalMark) {
     const BpsRecord* record = FindChartSetRecord(data, chartSet, member);
     if (!record) return std::nullopt;
 
     SimChartSet set;
-    if (chartSet == GbpChartSet) {
+    if (chartSet == ChartSet::Gbp) {
         set.heading = "Group Buffer Pool - ";
         set.heading += data.bppInfo.BufferPool.view();
     } else {
@@ -126,10 +126,10 @@ std::optional<SimChartSet> PlotChartSet(const StatisticsDataSet& data, int chart
     return set;
 }
 
-SimChartSet NoDataChartSet(const StatisticsDataSet& data, int chartSet,
+SimChartSet NoDataChartSet(const StatisticsDataSet& data, ChartSet chartSet,
                            std::optional<std::string_view> member) {
     SimChartSet set;
-    if (chartSet == GbpChartSet) {
+    if (chartSet == ChartSet::Gbp) {
         set.heading = "Group Buffer Pool - ";
         set.heading += data.bppInfo.BufferPool.view();
     } else if (member) {
@@ -197,10 +197,10 @@ SimGraphsPlot SimGraphs::PlotSimulationGraphs(const StatisticsDataSet& data, cha
             memberClick(0);
         }
     }
-    plot.gbp = PlotChartSet(data, GbpChartSet, decimalMark);
-    if (!plot.gbp) plot.gbp = NoDataChartSet(data, GbpChartSet, selectedMember());
-    plot.member = PlotChartSet(data, MemberChartSet, decimalMark);
-    if (!plot.member) plot.member = NoDataChartSet(data, MemberChartSet, selectedMember());
+    plot.gbp = PlotChartSet(data, ChartSet::Gbp, decimalMark);
+    if (!plot.gbp) plot.gbp = NoDataChartSet(data, ChartSet::Gbp, selectedMember());
+    plot.member = PlotChartSet(data, ChartSet::Member, decimalMark);
+    if (!plot.member) plot.member = NoDataChartSet(data, ChartSet::Member, selectedMember());
     return plot;
 }
 
@@ -216,7 +216,7 @@ bool SimGraphs::memberClick(int index) {
     return replot;
 }
 
-std::optional<SimChartSet> SimGraphs::PlotChartSet(const StatisticsDataSet& data, int chartSet,
+std::optional<SimChartSet> SimGraphs::PlotChartSet(const StatisticsDataSet& data, ChartSet chartSet,
                                                    char decimalMark) const {
     return virelda::PlotChartSet(data, chartSet, selectedMember(), decimalMark);
 }

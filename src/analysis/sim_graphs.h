@@ -46,8 +46,8 @@ inline constexpr std::array<SimMeasure, SimMeasureCount> SimMeasures{{
     {"# Hits", "chtNoOfHits", "No Hits", &BpsRecord::NoOfHits, nullptr},
 }};
 
-constexpr int GbpChartSet = 0;
-constexpr int MemberChartSet = 1;
+// The group buffer pool's charts, or the chosen member's.
+enum class ChartSet : std::uint8_t { Gbp, Member };
 
 // One chart. Point p (0 = first) belongs to simulation simulations[p], which
 // runs from N down to 1. Simulations above 8 have a label but no value.
@@ -86,19 +86,19 @@ SimChart PlotSimulationChart(std::string_view heading, std::int32_t pointCount,
 // The source record of a set: the first "G"/"B" record, or the first "L"/"B"
 // record whose SSName equals `member` exactly (blanks and case count). Null
 // when none matches, or for the member set without a member.
-const BpsRecord* FindChartSetRecord(const StatisticsDataSet& data, int chartSet,
+const BpsRecord* FindChartSetRecord(const StatisticsDataSet& data, ChartSet chartSet,
                                     std::optional<std::string_view> member);
 
 // The eight charts of a set; nullopt when the set has no source record, in
 // which case its charts keep what they show.
-std::optional<SimChartSet> PlotChartSet(const StatisticsDataSet& data, int chartSet,
+std::optional<SimChartSet> PlotChartSet(const StatisticsDataSet& data, ChartSet chartSet,
                                         std::optional<std::string_view> member, char decimalMark);
 
 // What an activation shows for a set without a source record in the file:
 // every chart without points, its value axis from 0 to 0, titled with the
 // set's heading (the chosen member's name for the member set) and this.
 inline constexpr std::string_view NoDataCaption = "No data in this file";
-SimChartSet NoDataChartSet(const StatisticsDataSet& data, int chartSet,
+SimChartSet NoDataChartSet(const StatisticsDataSet& data, ChartSet chartSet,
                            std::optional<std::string_view> member);
 
 // A failure of the graph fill, shown in the "Simulation Graphs" box.
@@ -135,7 +135,7 @@ class SimGraphs {
     // member set is to be re-plotted (every Click after the first).
     bool memberClick(int index);
 
-    std::optional<SimChartSet> PlotChartSet(const StatisticsDataSet& data, int chartSet,
+    std::optional<SimChartSet> PlotChartSet(const StatisticsDataSet& data, ChartSet chartSet,
                                             char decimalMark) const;
 
     // As stored: four characters, blank-padded.

@@ -16,28 +16,16 @@
 #include "statfile/ui/frm_select_files.h"
 #include "widgets/dialog_service.h"
 
-namespace {
-
-// The analysis window still reads the run's decimal mark from the program
-// state, and takes it when it is made.
-virelda::ProgramState& withDecimalMark(virelda::ProgramState& program,
-                                       virelda::NumberFormat format) {
-    program.decimalMark = format.decimalMark;
-    return program;
-}
-
-}  // namespace
-
-AppShell::AppShell(virelda::ProgramState& program, virelda::NumberFormat format,
+AppShell::AppShell(virelda::StatFileState& file, virelda::NumberFormat format,
                    DialogService& dialogs, TrayIcon& tray, ToolStarter& tools,
                    ProgramQuitter& quitter, Options options)
-    : m_program(program),
+    : m_file(file),
       m_format(format),
       m_dialogs(dialogs),
       m_tray(tray),
       m_quitter(quitter),
       m_options(options),
-      m_analysis(std::make_unique<FrmStatAnalysis>(withDecimalMark(program, format), dialogs)),
+      m_analysis(std::make_unique<FrmStatAnalysis>(file, format, dialogs)),
       m_menu(CreateUtilitiesMenu(
           tools, options.platform,
           {[this] { showAbout(); }, [this] { restore(); }, [this] { QuitProgram(); }})) {
@@ -81,7 +69,7 @@ void AppShell::start(const QString& file) {
     }
     if (m_quitter.quitCalled()) return;
     m_quitRequested = false;
-    m_program.loader.StatFilePath.clear();
+    m_file.loader.StatFilePath.clear();
     if (!runSelectionStep(file)) return;
     showAnalysis();
 }
@@ -89,7 +77,7 @@ void AppShell::start(const QString& file) {
 bool AppShell::runSelectionStep(const QString& file) {
     bool fileRead = false;
     {
-        FrmSelectFiles selection(m_program, m_format, m_dialogs, [this] { QuitProgram(); });
+        FrmSelectFiles selection(m_file, m_format, m_dialogs, [this] { QuitProgram(); });
         selection.setAboutAction([this] { showAbout(); });
         if (!file.isEmpty()) {
             // Inside the window's modal loop, as a click of "&Open" would run.
@@ -242,13 +230,13 @@ void AppShell::compareWithShown() {
     // The shown file stays where it is; the comparison reads it there until
     // another file is chosen (keepComparedData).
     const std::shared_ptr<const virelda::StatisticsDataSet> shown(
-        std::shared_ptr<const virelda::StatisticsDataSet>(), &m_program.data);
-    openComparison(shown, QFile::decodeName(m_program.loader.StatFilePath.c_str()), dataOf(after),
+        std::shared_ptr<const virelda::StatisticsDataSet>(), &m_file.data);
+    openComparison(shown, QFile::decodeName(m_file.loader.StatFilePath.c_str()), dataOf(after),
                    QFile::decodeName(after->loader.StatFilePath.c_str()));
 }
 
 void AppShell::keepComparedData() {
-    const virelda::StatisticsDataSet* shown = &m_program.data;
+    const virelda::StatisticsDataSet* shown = &m_file.data;
     const QList<FrmCompare*> open = comparisons();
     bool used = false;
     for (FrmCompare* window : open)
@@ -256,8 +244,8 @@ void AppShell::keepComparedData() {
     if (!used) return;
     // The next "&Open" empties the data set anyway: its content moves to the
     // comparisons instead of being copied.
-    auto kept = std::make_shared<virelda::StatisticsDataSet>(std::move(m_program.data));
-    virelda::ResetDataSet(m_program.data);
+    auto kept = std::make_shared<virelda::StatisticsDataSet>(std::move(m_file.data));
+    virelda::ResetDataSet(m_file.data);
     for (FrmCompare* window : open) window->rebind(shown, kept);
 }
 

@@ -14,7 +14,6 @@
 #include "statfile/numbers.h"
 
 namespace virelda {
-struct ProgramState;
 struct StatFileState;
 struct StatisticsDataSet;
 }  // namespace virelda
@@ -37,13 +36,13 @@ class AppShell final : public QObject {
         DesktopPlatform platform = CurrentPlatform();
     };
 
-    // Every load goes into `program`; `format` is how this run reads and
+    // Every load goes into `file`; `format` is how this run reads and
     // shows numbers.
-    AppShell(virelda::ProgramState& program, virelda::NumberFormat format, DialogService& dialogs,
+    AppShell(virelda::StatFileState& file, virelda::NumberFormat format, DialogService& dialogs,
              TrayIcon& tray, ToolStarter& tools, ProgramQuitter& quitter, Options options);
-    AppShell(virelda::ProgramState& program, virelda::NumberFormat format, DialogService& dialogs,
+    AppShell(virelda::StatFileState& file, virelda::NumberFormat format, DialogService& dialogs,
              TrayIcon& tray, ToolStarter& tools, ProgramQuitter& quitter)
-        : AppShell(program, format, dialogs, tray, tools, quitter, Options()) {}
+        : AppShell(file, format, dialogs, tray, tools, quitter, Options()) {}
     ~AppShell() override;
 
     // The start-up sequence: icon, title window, the first selection step,
@@ -108,7 +107,7 @@ class AppShell final : public QObject {
     // keep it.
     void keepComparedData();
 
-    virelda::ProgramState& m_program;
+    virelda::StatFileState& m_file;
     virelda::NumberFormat m_format;
     DialogService& m_dialogs;
     TrayIcon& m_tray;

@@ -34,13 +34,13 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     const virelda::NumberFormat format = NumberFormatOf(QLocale::system());
-    virelda::ProgramState program;
+    virelda::StatFileState file;
     DialogService dialogs;
     SystemTrayBackend trayBackend;
     TrayIcon tray(trayBackend);
     ToolStarter tools;
     ProgramQuitter quitter(tray);
-    AppShell shell(program, format, dialogs, tray, tools, quitter);
+    AppShell shell(file, format, dialogs, tray, tools, quitter);
     if (line.action == CommandLine::Action::Compare) {
         shell.startCompare(line.file, line.afterFile);
     } else {

@@ -51,12 +51,6 @@ struct StatFileState {
     LoaderState loader;
 };
 
-// Only for the analysis window, which still reads the data set and the mark
-// from here; it goes once that window is handed the two on their own.
-struct ProgramState : StatFileState {
-    char decimalMark = '.';
-};
-
 // What the readers need: the data set, the counters, where to report a
 // failing field, and how the file's numbers are written.
 struct ReaderContext {
@@ -99,11 +93,5 @@ OpenOutcome OpenChosenFile(StatFileState& file, NumberFormat format, LoaderSink&
 OpenOutcome OpenStatFile(StatFileState& file, NumberFormat format, LoaderSink& sink,
                          std::string_view pathText);
 void LoadStatFile(StatFileState& file, NumberFormat format, LoaderSink& sink);
-
-// Goes with ProgramState.
-inline OpenOutcome OpenChosenFile(ProgramState& program, LoaderSink& sink,
-                                  std::string_view chosenPath) {
-    return OpenChosenFile(program, NumberFormat{program.decimalMark}, sink, chosenPath);
-}
 
 }  // namespace virelda

@@ -130,7 +130,7 @@ TEST(PlotChartSet, GbpSetTakesTheFirstGroupPoolRecordOnly) {
         dataSet(3, {"DB1A"},
                 {poolRecord("L", "DB1A", 500), poolRecord("G", "", 700, "T"),
                  poolRecord("G", "", 100), poolRecord("G", "", 900)});
-    const auto set = PlotChartSet(data, GbpChartSet, std::nullopt, '.');
+    const auto set = PlotChartSet(data, ChartSet::Gbp, std::nullopt, '.');
     ASSERT_TRUE(set);
     EXPECT_EQ(set->heading, "Group Buffer Pool - BP0   ");
     const SimChart& cf = set->charts[0];
@@ -151,7 +151,7 @@ TEST(PlotChartSet, EveryMeasureInTableOrderWithItsCaption) {
         r.SystemHitRatio[s] = 7.5 * s;
         r.NoOfHits[s] = 8 * s;
     }
-    const auto set = PlotChartSet(dataSet(2, {}, {r}), GbpChartSet, std::nullopt, '.');
+    const auto set = PlotChartSet(dataSet(2, {}, {r}), ChartSet::Gbp, std::nullopt, '.');
     ASSERT_TRUE(set);
     const char* captions[] = {"CF Hits",
                               "INV DE STEAL",
@@ -174,30 +174,30 @@ TEST(PlotChartSet, MemberSetMatchesTheStoredNameExactly) {
         2, {"DB1A", "db1a"},
         {poolRecord("G", "", 1), poolRecord("L", "DB1A", 10, "T"), poolRecord("L", "db1a", 20),
          poolRecord("L", "DB1A", 30), poolRecord("L", "DB1A", 40)});
-    const auto upper = PlotChartSet(data, MemberChartSet, "DB1A", '.');
+    const auto upper = PlotChartSet(data, ChartSet::Member, "DB1A", '.');
     ASSERT_TRUE(upper);
     EXPECT_EQ(upper->heading, "Data Member - DB1A");
     EXPECT_THAT(upper->charts[0].values, ElementsAre(32.0, 31.0));
 
-    const auto lower = PlotChartSet(data, MemberChartSet, "db1a", '.');
+    const auto lower = PlotChartSet(data, ChartSet::Member, "db1a", '.');
     ASSERT_TRUE(lower);
     EXPECT_EQ(lower->heading, "Data Member - db1a");
     EXPECT_THAT(lower->charts[0].values, ElementsAre(22.0, 21.0));
 
     // Names are four blank-padded characters; an unpadded name matches nothing.
     const StatisticsDataSet shortName = dataSet(2, {"DB1"}, {poolRecord("L", "DB1", 5)});
-    EXPECT_TRUE(PlotChartSet(shortName, MemberChartSet, "DB1 ", '.'));
-    EXPECT_FALSE(PlotChartSet(shortName, MemberChartSet, "DB1", '.'));
-    EXPECT_FALSE(PlotChartSet(data, MemberChartSet, "DB2A", '.'));
-    EXPECT_FALSE(PlotChartSet(data, MemberChartSet, std::nullopt, '.'));
+    EXPECT_TRUE(PlotChartSet(shortName, ChartSet::Member, "DB1 ", '.'));
+    EXPECT_FALSE(PlotChartSet(shortName, ChartSet::Member, "DB1", '.'));
+    EXPECT_FALSE(PlotChartSet(data, ChartSet::Member, "DB2A", '.'));
+    EXPECT_FALSE(PlotChartSet(data, ChartSet::Member, std::nullopt, '.'));
 }
 
 TEST(PlotChartSet, NoSourceRecordGivesNothingToPlot) {
     const StatisticsDataSet onlyObjects =
         dataSet(3, {"DB1A"}, {poolRecord("G", "", 1, "T"), poolRecord("L", "DB1A", 1, "*")});
-    EXPECT_FALSE(PlotChartSet(onlyObjects, GbpChartSet, std::nullopt, '.'));
-    EXPECT_FALSE(PlotChartSet(onlyObjects, MemberChartSet, "DB1A", '.'));
-    EXPECT_FALSE(PlotChartSet(StatisticsDataSet{}, GbpChartSet, std::nullopt, '.'));
+    EXPECT_FALSE(PlotChartSet(onlyObjects, ChartSet::Gbp, std::nullopt, '.'));
+    EXPECT_FALSE(PlotChartSet(onlyObjects, ChartSet::Member, "DB1A", '.'));
+    EXPECT_FALSE(PlotChartSet(StatisticsDataSet{}, ChartSet::Gbp, std::nullopt, '.'));
 }
 
 TEST(GraphErrorText, JoinsTheFixedTextNumberAndDescription) {
@@ -224,7 +224,7 @@ TEST(SimGraphs, FirstActivationFillsTheListSelectsTheFirstAndArmsOnce) {
 
     // A user's choice re-plots the member set with that member.
     EXPECT_TRUE(graphs.memberClick(1));
-    const auto second = graphs.PlotChartSet(data, MemberChartSet, '.');
+    const auto second = graphs.PlotChartSet(data, ChartSet::Member, '.');
     ASSERT_TRUE(second);
     EXPECT_EQ(second->heading, "Data Member - DB2A");
     EXPECT_THAT(second->charts[0].values, ElementsAre(22.0, 21.0));
@@ -303,7 +303,7 @@ TEST(SimGraphs, ASetWithoutARecordInThisFileIsEmptiedAndSaysSo) {
         }
     }
     // Within the activation a member without a record leaves the charts be.
-    EXPECT_FALSE(graphs.PlotChartSet(dataSet(3, {"DB1A"}, {}), MemberChartSet, '.'));
+    EXPECT_FALSE(graphs.PlotChartSet(dataSet(3, {"DB1A"}, {}), ChartSet::Member, '.'));
 }
 
 TEST(SimGraphs, AFileWithoutMembersEmptiesTheList) {

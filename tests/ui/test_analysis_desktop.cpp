@@ -29,9 +29,9 @@ namespace {
 class AnalysisDesktopTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        fillSample(state);
+        fillSample(state.data);
         state.loader.StatFilePath = "/data/stats/march collection.gbp";
-        window = std::make_unique<FrmStatAnalysis>(state, dialogs);
+        window = std::make_unique<FrmStatAnalysis>(state, virelda::NumberFormat{}, dialogs);
         window->show();
         window->activate();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -44,7 +44,7 @@ class AnalysisDesktopTest : public ::testing::Test {
         return w;
     }
 
-    virelda::ProgramState state;
+    virelda::StatFileState state;
     ScriptedDialogs dialogs;
     std::unique_ptr<FrmStatAnalysis> window;
 };

@@ -106,8 +106,7 @@ inline virelda::BpsRecord poolRecord(const char* pool, const char* ss, int sims)
 // Two members, two simulations; GBP objects OBJ.A (two partitions, stored in
 // other letter case) and OBJ.B (none); one VP object; listed and changed
 // objects.
-inline void fillSample(virelda::ProgramState& state) {
-    auto& d = state.data;
+inline void fillSample(virelda::StatisticsDataSet& d) {
     auto& b = d.bppInfo;
     b.CollectionDate.assign("2024-03-01");
     b.CollectionTime.assign("10:11:12");

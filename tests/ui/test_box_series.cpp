@@ -143,17 +143,18 @@ TEST(LoadSeries, QuitInTheMiddleOfALoadShowsNoCount) {
 class ActivationSeriesTest : public ::testing::Test {
   protected:
     std::vector<analysis_test::Box> activate(int members, QStringList tick) {
-        window = std::make_unique<FrmStatAnalysis>(state, dialogs);
+        window = std::make_unique<FrmStatAnalysis>(file, virelda::NumberFormat{}, dialogs);
         window->show();
-        analysis_test::fillSample(state);
-        state.data.bppInfo.NoOfMembers = members;
+        analysis_test::fillSample(data);
+        data.bppInfo.NoOfMembers = members;
         dialogs.boxes.clear();
         dialogs.tickTitles = std::move(tick);
         window->activate();
         return dialogs.boxes;
     }
 
-    virelda::ProgramState state;
+    virelda::StatFileState file;
+    virelda::StatisticsDataSet& data = file.data;
     analysis_test::ScriptedDialogs dialogs;
     std::unique_ptr<FrmStatAnalysis> window;
 };

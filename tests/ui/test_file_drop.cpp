@@ -139,7 +139,7 @@ class FileDropTest : public ::testing::Test {
 
     QTemporaryDir dir;
     QString file, other;
-    virelda::ProgramState program;
+    virelda::StatFileState program;
 };
 
 TEST_F(FileDropTest, TheSelectionWindowOpensOneDroppedFileAsIfChosen) {
@@ -212,7 +212,7 @@ TEST_F(FileDropTest, TheSelectionWindowRefusesDropsWhileALoadRunsOrWaits) {
 
 TEST_F(FileDropTest, TheAnalysisWindowHandsOneDroppedFileOn) {
     analysis_test::ScriptedDialogs dialogs;
-    FrmStatAnalysis window(program, dialogs);
+    FrmStatAnalysis window(program, virelda::NumberFormat{}, dialogs);
     window.show();
     QSignalSpy spy(&window, &FrmStatAnalysis::fileDropped);
     auto* chart = window.findChild<QChartView*>();

@@ -190,8 +190,8 @@ TEST(ReliabilityExport, MissingOrBogusFolderWritesNothing) {
 class ReliabilityExportWindow : public ::testing::Test {
   protected:
     void SetUp() override {
-        analysis_test::fillSample(state);
-        window = std::make_unique<FrmStatAnalysis>(state, dialogs);
+        analysis_test::fillSample(data);
+        window = std::make_unique<FrmStatAnalysis>(file, virelda::NumberFormat{}, dialogs);
         window->show();
         window->activate();
         window->findChild<QTabWidget*>(QStringLiteral("tbsStats"))->setCurrentIndex(0);
@@ -201,7 +201,8 @@ class ReliabilityExportWindow : public ::testing::Test {
         window->findChild<QPushButton*>(QStringLiteral("cmdCopyGridData"))->click();
     }
 
-    virelda::ProgramState state;
+    virelda::StatFileState file;
+    virelda::StatisticsDataSet& data = file.data;
     analysis_test::ScriptedDialogs dialogs;
     std::unique_ptr<FrmStatAnalysis> window;
 };

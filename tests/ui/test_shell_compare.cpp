@@ -26,7 +26,7 @@ class ShellCompareTest : public ::testing::Test {
         before = sample("sample-3-members-4-sims.gbp");
         after = sample("sample-4-members-8-sims.gbp");
         flat = writeTestFile(dir, "flat.gbp", "*BPOOBJECT.ONE      I\r\n");
-        shell = std::make_unique<AppShell>(program, virelda::NumberFormat{}, dialogs, tray, starter,
+        shell = std::make_unique<AppShell>(file, virelda::NumberFormat{}, dialogs, tray, starter,
                                            quitter, AppShell::Options{30, DesktopPlatform::Unix});
     }
 
@@ -64,7 +64,7 @@ class ShellCompareTest : public ::testing::Test {
     TrayIcon tray{backend};
     RecordingDialogs dialogs;
     FakeStarter starter;
-    virelda::ProgramState program;
+    virelda::StatFileState file;
     ProgramQuitter quitter{tray, [this](int code) {
                                log.append(QStringLiteral("exit %1").arg(code));
                                QTimer::singleShot(0, [] { ModalScript::closeAllModals(); });
@@ -123,7 +123,7 @@ TEST_F(ShellCompareTest, TheAnalysisWindowComparesItsFileWithAnotherWithoutBlock
     ASSERT_TRUE(compareButton());
     EXPECT_TRUE(compareButton()->isEnabled());
     EXPECT_EQ(compareButton()->text(), QStringLiteral("Co&mpare..."));
-    const auto bpsCount = program.data.BpsList.size();
+    const auto bpsCount = file.data.BpsList.size();
 
     // Ctrl+M, in the active analysis window.
     analysis->activateWindow();
@@ -140,8 +140,8 @@ TEST_F(ShellCompareTest, TheAnalysisWindowComparesItsFileWithAnotherWithoutBlock
     EXPECT_EQ(rows(window, "grdCompareMembers"), 4);
     // The analysis window keeps its file.
     EXPECT_TRUE(analysis->isVisible());
-    EXPECT_EQ(program.data.BpsList.size(), bpsCount);
-    EXPECT_EQ(program.loader.StatFilePath, before.toStdString());
+    EXPECT_EQ(file.data.BpsList.size(), bpsCount);
+    EXPECT_EQ(file.loader.StatFilePath, before.toStdString());
 
     // A refused second file: a box says so, and no comparison opens.
     dialogs.answers.push_back(flat);
@@ -194,7 +194,7 @@ TEST_F(ShellCompareTest, AnotherFileInTheAnalysisWindowLeavesTheComparisonAsItWa
         return all;
     };
     const QStringList shown = texts();
-    EXPECT_EQ(window->before().data.get(), &program.data);
+    EXPECT_EQ(window->before().data.get(), &file.data);
 
     script.then("frmSelectFiles", [this](QDialog* d) {
         dialogs.answers.push_back(after);
@@ -203,9 +203,9 @@ TEST_F(ShellCompareTest, AnotherFileInTheAnalysisWindowLeavesTheComparisonAsItWa
     });
     click(shell->analysisWindow(), "cmdBack");
     ASSERT_TRUE(script.done());
-    EXPECT_EQ(program.loader.StatFilePath, after.toStdString());
+    EXPECT_EQ(file.loader.StatFilePath, after.toStdString());
     // The comparison still has the first file, now in a data set of its own.
-    EXPECT_NE(window->before().data.get(), &program.data);
+    EXPECT_NE(window->before().data.get(), &file.data);
     EXPECT_EQ(window->before().data->bppInfo.NoOfMembers, 3);
     members->viewport()->repaint();
     EXPECT_EQ(texts(), shown);

@@ -32,7 +32,7 @@ class ShellTest : public ::testing::Test {
 
     void makeShell(int titleMs = 30) {
         shell =
-            std::make_unique<AppShell>(program, virelda::NumberFormat{}, dialogs, tray, starter,
+            std::make_unique<AppShell>(file, virelda::NumberFormat{}, dialogs, tray, starter,
                                        quitter, AppShell::Options{titleMs, DesktopPlatform::Unix});
         QObject::connect(shell.get(), &AppShell::analysisActivated,
                          [this] { log.append(QStringLiteral("activate")); });
@@ -72,7 +72,7 @@ class ShellTest : public ::testing::Test {
     TrayIcon tray{backend};
     RecordingDialogs dialogs;
     FakeStarter starter;
-    virelda::ProgramState program;
+    virelda::StatFileState file;
     // Records the end and lets every modal step return, as the process
     // ending would.
     ProgramQuitter quitter{tray, [this](int code) {
@@ -85,7 +85,7 @@ class ShellTest : public ::testing::Test {
 
 TEST_F(ShellTest, StartsWithIconThenTitleThenSelectionThenActivatedAnalysis) {
     makeShell(100);
-    program.loader.StatFilePath = "left over";
+    file.loader.StatFilePath = "left over";
     QElapsedTimer clock;
     clock.start();
     qint64 selectionAt = 0;
@@ -93,7 +93,7 @@ TEST_F(ShellTest, StartsWithIconThenTitleThenSelectionThenActivatedAnalysis) {
     script.then("frmSelectFiles", [&](QDialog* d) {
         selectionAt = clock.elapsed();
         log.append(QStringLiteral("selection"));
-        EXPECT_TRUE(program.loader.StatFilePath.empty());
+        EXPECT_TRUE(file.loader.StatFilePath.empty());
         EXPECT_FALSE(shell->quitRequested());
         EXPECT_FALSE(shell->analysisWindow()->isVisible());
         dialogs.answers.push_back(firstFile);
@@ -109,7 +109,7 @@ TEST_F(ShellTest, StartsWithIconThenTitleThenSelectionThenActivatedAnalysis) {
     EXPECT_TRUE(shell->analysisWindow()->isVisible());
     EXPECT_EQ(shell->currentWindow(), shell->analysisWindow());
     EXPECT_EQ(backend.menu, shell->utilitiesMenu());
-    EXPECT_EQ(program.data.BpoCount(), 1);
+    EXPECT_EQ(file.data.BpoCount(), 1);
 }
 
 TEST_F(ShellTest, TitleCloseBoxGoesOnToTheSelectionAtOnce) {
@@ -140,7 +140,7 @@ TEST_F(ShellTest, BackShowsAFreshSelectionWindowAndActivatesAgain) {
     EXPECT_TRUE(script.done());
     EXPECT_EQ(log, (QStringList{QStringLiteral("selection"), QStringLiteral("activate")}));
     EXPECT_TRUE(analysis->isVisible());
-    EXPECT_EQ(program.data.BpoCount(), 2);
+    EXPECT_EQ(file.data.BpoCount(), 2);
     EXPECT_EQ(shell->currentWindow(), analysis);
 }
 
@@ -291,7 +291,7 @@ TEST_P(ShellStartFileTest, OpensTheFileInTheFirstSelectionStepInsteadOfTheDialog
     QStringList expected;
     {
         RecordingDialogs manual;
-        virelda::ProgramState elsewhere;
+        virelda::StatFileState elsewhere;
         FrmSelectFiles window(elsewhere, virelda::NumberFormat{}, manual, [] {});
         manual.answers.push_back(path);
         window.show();
@@ -325,7 +325,7 @@ TEST_P(ShellStartFileTest, OpensTheFileInTheFirstSelectionStepInsteadOfTheDialog
     EXPECT_EQ(log.contains(QStringLiteral("activate")), c.goesOn);
     EXPECT_EQ(shell->analysisWindow()->isVisible(), c.goesOn);
     if (c.goesOn) {
-        EXPECT_EQ(program.data.BpoCount(), 1);
+        EXPECT_EQ(file.data.BpoCount(), 1);
         EXPECT_EQ(shell->currentWindow(), shell->analysisWindow());
     }
 }
@@ -346,7 +346,7 @@ TEST_F(ShellTest, AFileDroppedOnTheAnalysisWindowIsOpenedInAFreshSelectionStep) 
     emit analysis->fileDropped(secondFile);
     EXPECT_FALSE(script.timedOut);
     EXPECT_EQ(log, QStringList{QStringLiteral("activate")});
-    EXPECT_EQ(program.data.BpoCount(), 2);
+    EXPECT_EQ(file.data.BpoCount(), 2);
     EXPECT_EQ(dialogs.openCalls, openCalls);
     EXPECT_TRUE(analysis->isVisible());
 
@@ -365,7 +365,7 @@ TEST_F(ShellTest, AFileDroppedOnTheAnalysisWindowIsOpenedInAFreshSelectionStep) 
     emit analysis->fileDropped(flat);
     EXPECT_TRUE(script.done());
     EXPECT_EQ(log, (QStringList{QStringLiteral("selection"), QStringLiteral("activate")}));
-    EXPECT_EQ(program.data.BpoCount(), 1);
+    EXPECT_EQ(file.data.BpoCount(), 1);
     EXPECT_TRUE(analysis->isVisible());
 }
 

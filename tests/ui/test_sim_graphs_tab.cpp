@@ -100,7 +100,7 @@ void chooseMember(SimGraphsTab& tab, int index) {
 TEST(SimGraphsTab, TabTreeAndSixteenNamedCharts) {
     const virelda::StatisticsDataSet data;
     FakeDialogs dialogs;
-    SimGraphsTab tab(data, dialogs, '.');
+    SimGraphsTab tab(data, virelda::NumberFormat{'.'}, dialogs);
     auto* sets = tab.findChild<QTabWidget*>(QStringLiteral("tbsSimGraphs"));
     ASSERT_TRUE(sets);
     EXPECT_EQ(sets->tabText(0), QStringLiteral("GBP Data"));
@@ -133,12 +133,12 @@ TEST(SimGraphsTab, TabTreeAndSixteenNamedCharts) {
 TEST(SimGraphsTab, ActivationPlotsBothSetsOnceWithTheFirstMember) {
     const virelda::StatisticsDataSet data = sampleData();
     FakeDialogs dialogs;
-    SimGraphsTab tab(data, dialogs, '.');
+    SimGraphsTab tab(data, virelda::NumberFormat{'.'}, dialogs);
     QSignalSpy spy(&tab, &SimGraphsTab::chartSetPlotted);
     tab.plot();
     ASSERT_EQ(spy.count(), 2);  // the member set once, not again for the list's selection
-    EXPECT_EQ(spy.at(0).at(0).toInt(), 0);
-    EXPECT_EQ(spy.at(1).at(0).toInt(), 1);
+    EXPECT_EQ(spy.at(0).at(0).value<virelda::ChartSet>(), virelda::ChartSet::Gbp);
+    EXPECT_EQ(spy.at(1).at(0).value<virelda::ChartSet>(), virelda::ChartSet::Member);
     EXPECT_TRUE(dialogs.boxes.empty());
 
     const Plotted gbp = plotted(tab, QStringLiteral("chtCFHits_0"));
@@ -163,7 +163,7 @@ TEST(SimGraphsTab, ActivationPlotsBothSetsOnceWithTheFirstMember) {
 TEST(SimGraphsTab, ChoosingAMemberReplotsItsChartsOrKeepsThemWithoutARecord) {
     const virelda::StatisticsDataSet data = sampleData();
     FakeDialogs dialogs;
-    SimGraphsTab tab(data, dialogs, '.');
+    SimGraphsTab tab(data, virelda::NumberFormat{'.'}, dialogs);
     tab.plot();
     QChartView* view = tab.findChild<QChartView*>(QStringLiteral("chtCFHits_1"));
     QChart* chartBefore = view->chart();
@@ -189,7 +189,7 @@ TEST(SimGraphsTab, EmptyMemberListReportsAtEachActivation) {
     data.bppInfo.NoOfMembers = 0;
     data.bppInfo.NoOfSimulations = 0;
     FakeDialogs dialogs;
-    SimGraphsTab tab(data, dialogs, '.');
+    SimGraphsTab tab(data, virelda::NumberFormat{'.'}, dialogs);
     tab.plot();
     tab.plot();
     ASSERT_EQ(dialogs.boxes.size(), 2u);
@@ -211,7 +211,7 @@ TEST(SimGraphsTab, HoveringABarShowsItsSimulationAndValue) {
     virelda::StatisticsDataSet data = sampleData();
     data.bppInfo.NoOfSimulations = 9;  // simulation 9 has a label but no value
     FakeDialogs dialogs;
-    SimGraphsTab tab(data, dialogs, ',');
+    SimGraphsTab tab(data, virelda::NumberFormat{','}, dialogs);
     tab.show();
     tab.plot();
     auto* view = tab.findChild<QChartView*>(QStringLiteral("chtReadPageRate_0"));
@@ -226,10 +226,27 @@ TEST(SimGraphsTab, HoveringABarShowsItsSimulationAndValue) {
     emit bars->hovered(false, 0);
 }
 
+// Axis labels as every other number of the run: its decimal mark, no grouping.
+TEST(SimGraphsTab, AxisLabelsTakeTheRunsDecimalMark) {
+    const virelda::StatisticsDataSet data = sampleData();
+    FakeDialogs dialogs;
+    for (const char mark : {'.', ','}) {
+        SimGraphsTab tab(data, virelda::NumberFormat{mark}, dialogs);
+        for (const char* name : {"chtCFHits_0", "chtSystemHitRatio_1"}) {
+            auto* view = tab.findChild<QChartView*>(QLatin1String(name));
+            ASSERT_TRUE(view) << name;
+            EXPECT_TRUE(view->chart()->localizeNumbers()) << name;
+            EXPECT_EQ(view->chart()->locale().toString(-12345.5, 'f', 1),
+                      QStringLiteral("-12345") + QLatin1Char(mark) + QStringLiteral("5"))
+                << name << " " << mark;
+        }
+    }
+}
+
 TEST(SimGraphsTab, ChartInViewFollowsTheTabs) {
     const virelda::StatisticsDataSet data = sampleData();
     FakeDialogs dialogs;
-    SimGraphsTab tab(data, dialogs, '.');
+    SimGraphsTab tab(data, virelda::NumberFormat{'.'}, dialogs);
     ASSERT_TRUE(tab.chartInView());
     EXPECT_EQ(tab.chartInView()->objectName(), QStringLiteral("chtCFHits_0"));
     tab.findChild<QTabWidget*>(QStringLiteral("tbsSimGraphs"))->setCurrentIndex(1);
@@ -240,7 +257,7 @@ TEST(SimGraphsTab, ChartInViewFollowsTheTabs) {
 TEST(SimGraphsTab, AnotherFilesMembersRefillTheListAndItsChartsOnce) {
     virelda::StatisticsDataSet data = sampleData();
     FakeDialogs dialogs;
-    SimGraphsTab tab(data, dialogs, '.');
+    SimGraphsTab tab(data, virelda::NumberFormat{'.'}, dialogs);
     tab.plot();
     chooseMember(tab, 1);  // DB2A
     auto* combo = tab.findChild<QComboBox*>(QStringLiteral("cboGraphDataMembers"));
@@ -306,7 +323,7 @@ TEST(SimGraphsTab, TopOfTheValueAxisCarriesALabelledTick) {
         virelda::StatisticsDataSet data = sampleData();
         data.BpsList = {poolRecord("G", "", c.cfHits)};
         FakeDialogs dialogs;
-        SimGraphsTab tab(data, dialogs, c.mark);
+        SimGraphsTab tab(data, virelda::NumberFormat{c.mark}, dialogs);
         tab.plot();
         auto axis = [&tab](const char* name) {
             auto* view = tab.findChild<QChartView*>(QLatin1String(name));
@@ -323,7 +340,7 @@ TEST(SimGraphsTab, TopOfTheValueAxisCarriesALabelledTick) {
 TEST(SimGraphsTab, RestingOnABarShowsItsTipEveryTime) {
     const virelda::StatisticsDataSet data = sampleData();
     FakeDialogs dialogs;
-    SimGraphsTab tab(data, dialogs, '.');
+    SimGraphsTab tab(data, virelda::NumberFormat{'.'}, dialogs);
     tab.resize(700, 500);
     tab.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab));

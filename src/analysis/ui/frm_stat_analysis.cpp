@@ -18,7 +18,7 @@
 #include <QTimer>
 #include <array>
 #include <cstdint>
-#include <functional>
+#include <optional>
 #include <string_view>
 
 #include "analysis/analysis.h"
@@ -52,14 +52,6 @@ QString utf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// A failing activation step is skipped without a message.
-void step(const std::function<void()>& run) {
-    try {
-        run();
-    } catch (...) {
-    }
-}
-
 QPushButton* makeButton(const QString& name, const QString& text, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(name);
@@ -70,28 +62,25 @@ QPushButton* makeButton(const QString& name, const QString& text, QWidget* paren
 }  // namespace
 
 struct FrmStatAnalysis::Impl {
-    Impl(virelda::ProgramState& p, DialogService& d) : program(p), dialogs(d), activation(d) {}
+    Impl(const virelda::StatFileState& file, virelda::NumberFormat format, DialogService& dialogs)
+        : file(file), format(format), dialogs(dialogs), activation(dialogs) {
+        grids->format = format;
+    }
 
-    virelda::ProgramState& program;
+    const virelda::StatFileState& file;
+    const virelda::NumberFormat format;
     DialogService& dialogs;
     // The boxes of an activation; every box raised inside one goes here.
     BoxSeries activation;
-    const virelda::HeaderLists headers = virelda::makeHeaderLists();
-    virelda::AnalysisGrids grids;
-    // One direction for every grid and column, for the whole run.
-    virelda::GridSortOrder sortOrder;
+    // Shared with the models, which keep it for as long as a view shows a grid.
+    const std::shared_ptr<GridSet> grids = std::make_shared<GridSet>();
     QString lastExportName;
     bool centred = false;
 
-    std::array<TextGridModel*, 10> models{};
+    std::array<GridView*, virelda::GridCount> views{};
     QTabWidget* tbsStats = nullptr;
     ReportInfoTab* reportInfo = nullptr;
-    GridTab* poolSim = nullptr;
-    GridTab* simSizes = nullptr;
     ObjectAnalysisTab* objects = nullptr;
-    GridTab* changed = nullptr;
-    GridTab* included = nullptr;
-    GridTab* excluded = nullptr;
     SimGraphsTab* simGraphs = nullptr;
     QPushButton* cmdCopyGridData = nullptr;
     QLabel* dateLabel = nullptr;
@@ -99,24 +88,22 @@ struct FrmStatAnalysis::Impl {
     std::function<void()> about;
     QPointer<QMenu> utilities;
 
-    struct InView {
-        virelda::TextGrid* grid = nullptr;
-        std::string_view title;
-    };
-    InView gridInView();
+    GridView* view(virelda::GridId id) const { return views[virelda::gridIndex(id)]; }
+    TextGridModel* model(virelda::GridId id) const { return view(id)->gridModel(); }
+    std::optional<virelda::GridId> gridInView() const;
     int listedGridWidthTwips() const;
     // What a printout is headed with besides its caption.
     PrintHeading printHeading(const QString& caption) const;
 };
 
 PrintHeading FrmStatAnalysis::Impl::printHeading(const QString& caption) const {
-    const virelda::BppInfo& info = program.data.bppInfo;
+    const virelda::BppInfo& info = file.data.bppInfo;
     auto text = [](std::string_view t) {
         return QString::fromLatin1(t.data(), static_cast<qsizetype>(t.size()));
     };
     PrintHeading heading;
     heading.caption = caption;
-    heading.fileName = QFileInfo(QFile::decodeName(program.loader.StatFilePath.c_str())).fileName();
+    heading.fileName = QFileInfo(QFile::decodeName(file.loader.StatFilePath.c_str())).fileName();
     heading.bufferPool = text(info.BufferPool.trimmed());
     heading.collected =
         QString(text(info.CollectionDate.trimmed()) + u' ' + text(info.CollectionTime.trimmed()))
@@ -124,27 +111,26 @@ PrintHeading FrmStatAnalysis::Impl::printHeading(const QString& caption) const {
     return heading;
 }
 
-FrmStatAnalysis::Impl::InView FrmStatAnalysis::Impl::gridInView() {
+std::optional<virelda::GridId> FrmStatAnalysis::Impl::gridInView() const {
     const int objectTab = objects->tbsObject()->currentIndex();
-    const int poolTab = objects->poolTabs(objectTab == 1 ? 1 : 0)->currentIndex();
-    const auto target = virelda::ExportTargetFor(tbsStats->currentIndex(), objectTab, poolTab);
-    if (!target || !target->grid) return {};
-    return {&(grids.*(target->grid)), target->title};
+    const auto pool = objectTab == 1 ? virelda::PoolType::Member : virelda::PoolType::Group;
+    const int poolTab = objects->poolTabs(pool)->currentIndex();
+    return virelda::ExportTargetFor(tbsStats->currentIndex(), objectTab, poolTab);
 }
 
 // The object name lists take their own width for both columns; a hidden tab
 // has not been laid out yet, so the width comes from the visible one.
 int FrmStatAnalysis::Impl::listedGridWidthTwips() const {
-    const GridView* view = included->grid();
-    int pixels = view->isVisible()
-                     ? view->viewport()->width()
-                     : tbsStats->currentWidget()->width() - 2 * 8 - 2 * view->frameWidth();
+    const GridView* listed = view(virelda::GridId::IncludeObjectsInfo);
+    int pixels = listed->isVisible()
+                     ? listed->viewport()->width()
+                     : tbsStats->currentWidget()->width() - 2 * 8 - 2 * listed->frameWidth();
     return std::max(pixels, 1) * DesignLayout::TwipsPerPixel;
 }
 
-FrmStatAnalysis::FrmStatAnalysis(virelda::ProgramState& program, DialogService& dialogs,
-                                 QWidget* parent)
-    : QMainWindow(parent), m_impl(new Impl(program, dialogs)) {
+FrmStatAnalysis::FrmStatAnalysis(const virelda::StatFileState& file, virelda::NumberFormat format,
+                                 DialogService& dialogs, QWidget* parent)
+    : QMainWindow(parent), m_impl(std::make_unique<Impl>(file, format, dialogs)) {
     Impl& d = *m_impl;
     setObjectName(QStringLiteral("frmStatAnalysis"));
     setWindowTitle(QStringLiteral("Virelda for DB2"));
@@ -152,35 +138,34 @@ FrmStatAnalysis::FrmStatAnalysis(virelda::ProgramState& program, DialogService& 
     // captions in one row, the panel values within their frames.
     setFont(DesignFont(8.25));
 
-    virelda::TextGrid* grids[10] = {&d.grids.grdBPPInfo,
-                                    &d.grids.grdGroupPoolInfo,
-                                    &d.grids.grdDirSimsInfo,
-                                    &d.grids.grdGBPObject,
-                                    &d.grids.grdGBPObjectPartition,
-                                    &d.grids.grdVPObject,
-                                    &d.grids.grdVPObjectPartition,
-                                    &d.grids.grdCachedObjectsInfo,
-                                    &d.grids.grdIncludeObjectsInfo,
-                                    &d.grids.grdExcludeObjectsInfo};
-    for (std::size_t i = 0; i < d.models.size(); ++i)
-        d.models[i] = new TextGridModel(*grids[i], this);
+    // Every grid's view, named and handled as its kind says; each owns its model.
+    for (const virelda::GridId id : virelda::AllGrids) {
+        GridView* view = new GridView(new TextGridModel(d.grids, id));
+        d.views[virelda::gridIndex(id)] = view;
+        if (virelda::gridKind(id).partitionGrid)
+            connect(view, &GridView::partitionsRequested, this, &FrmStatAnalysis::drillDown);
+    }
 
     auto* central = new QWidget(this);
     // The client area below the caption, above the status bar.
     auto* layout = new DesignLayout(QSize(11580, 7875), central);
 
+    using virelda::GridId;
     d.tbsStats = new QTabWidget(central);
     d.tbsStats->setObjectName(QStringLiteral("tbsStats"));
-    d.reportInfo = new ReportInfoTab(d.models[0]);
-    d.poolSim = new GridTab(QStringLiteral("grdGroupPoolInfo"), d.models[1]);
-    d.simSizes = new GridTab(QStringLiteral("grdDirSimsInfo"), d.models[2]);
-    d.objects = new ObjectAnalysisTab(d.models[3], d.models[4], d.models[5], d.models[6]);
-    d.changed = new GridTab(QStringLiteral("grdCachedObjectsInfo"), d.models[7]);
-    d.included = new GridTab(QStringLiteral("grdIncludeObjectsInfo"), d.models[8]);
-    d.excluded = new GridTab(QStringLiteral("grdExcludeObjectsInfo"), d.models[9]);
-    d.simGraphs = new SimGraphsTab(program.data, d.activation, program.decimalMark);
-    QWidget* pages[8] = {d.reportInfo, d.poolSim,  d.simSizes, d.objects,
-                         d.changed,    d.included, d.excluded, d.simGraphs};
+    d.reportInfo = new ReportInfoTab(d.view(GridId::BppInfo));
+    d.objects =
+        new ObjectAnalysisTab({d.view(GridId::GbpObject), d.view(GridId::GbpObjectPartition)},
+                              {d.view(GridId::VpObject), d.view(GridId::VpObjectPartition)});
+    d.simGraphs = new SimGraphsTab(file.data, format, d.activation);
+    QWidget* pages[8] = {d.reportInfo,
+                         new GridTab(d.view(GridId::GroupPoolInfo)),
+                         new GridTab(d.view(GridId::DirSimsInfo)),
+                         d.objects,
+                         new GridTab(d.view(GridId::CachedObjectsInfo)),
+                         new GridTab(d.view(GridId::IncludeObjectsInfo)),
+                         new GridTab(d.view(GridId::ExcludeObjectsInfo)),
+                         d.simGraphs};
     for (int i = 0; i < 8; ++i)
         d.tbsStats->addTab(pages[i],
                            QString::fromLatin1(kTabCaptions[static_cast<std::size_t>(i)]));
@@ -241,33 +226,11 @@ FrmStatAnalysis::FrmStatAnalysis(virelda::ProgramState& program, DialogService& 
     connect(dateTimer, &QTimer::timeout, this, updateDate);
     dateTimer->start(60 * 1000);
 
-    // Release handling: every grid but the partition grids highlights the
-    // current row; all but the pool simulation grid sort on a header release.
-    using Release = GridView::Release;
-    auto sortBy = [&d](std::int16_t lastColumn, const virelda::HeaderTexts& texts) {
-        return GridSortContext{lastColumn, &texts, &d.sortOrder, &d.program.decimalMark};
-    };
-    d.reportInfo->grid()->setReleaseHandling(Release::Sort, sortBy(5, d.headers.ReportInfoHeaders));
-    d.poolSim->grid()->setReleaseHandling(Release::HighlightOnly,
-                                          sortBy(8, d.headers.PoolSimHeaders));
-    d.simSizes->grid()->setReleaseHandling(Release::Sort, sortBy(2, d.headers.SimSizeHeaders));
-    for (int pool = 0; pool < 2; ++pool) {
-        d.objects->objects(pool)->setReleaseHandling(Release::Sort,
-                                                     sortBy(9, d.headers.ObjectHeaders));
-        d.objects->partitions(pool)->setReleaseHandling(Release::None);
-        connect(d.objects->objects(pool), &GridView::released, this,
-                [this, pool] { drillDown(pool); });
-    }
-    d.changed->grid()->setReleaseHandling(Release::Sort, sortBy(3, d.headers.ChangedObjectHeaders));
-    for (GridTab* listed : {d.included, d.excluded}) {
-        listed->grid()->setReleaseHandling(Release::Sort, sortBy(1, d.headers.ListedObjectHeaders));
-        listed->grid()->setColumnsFillWidth(true);
-    }
-
-    connect(d.tbsStats, &QTabWidget::currentChanged, this, [&d](int index) {
-        d.cmdCopyGridData->setVisible(true);
-        if (index == virelda::TabSimGraphs) d.cmdCopyGridData->setVisible(false);
-    });
+    connect(d.tbsStats, &QTabWidget::currentChanged, d.cmdCopyGridData,
+            [button = d.cmdCopyGridData](int index) {
+                button->setVisible(true);
+                if (index == virelda::TabSimGraphs) button->setVisible(false);
+            });
     connect(d.cmdCopyGridData, &QPushButton::clicked, this, &FrmStatAnalysis::exportCurrentGrid);
     connect(cmdPrint, &QPushButton::clicked, this, &FrmStatAnalysis::printInView);
     connect(cmdBack, &QPushButton::clicked, this, &FrmStatAnalysis::backRequested);
@@ -278,12 +241,7 @@ FrmStatAnalysis::FrmStatAnalysis(virelda::ProgramState& program, DialogService& 
     resize(DesignLayout::pixels(QSize(11580, 8295)));
 }
 
-FrmStatAnalysis::~FrmStatAnalysis() {
-    // The views and their models refer to the grids held by m_impl.
-    delete takeCentralWidget();
-    for (TextGridModel* model : m_impl->models) delete model;
-    delete m_impl;
-}
+FrmStatAnalysis::~FrmStatAnalysis() = default;
 
 void FrmStatAnalysis::setAboutAction(std::function<void()> about) {
     m_impl->about = std::move(about);
@@ -300,72 +258,74 @@ void FrmStatAnalysis::setCompareAvailable(bool available) {
 
 void FrmStatAnalysis::activate() {
     Impl& d = *m_impl;
-    const virelda::StatisticsDataSet& data = d.program.data;
-    const char mark = d.program.decimalMark;
+    const virelda::StatisticsDataSet& data = d.file.data;
+    const char mark = d.format.decimalMark;
     d.activation.begin();
 
-    step([&] {
-        const QString path = QFile::decodeName(d.program.loader.StatFilePath.c_str());
+    // Each step is skipped if it fails; the next one runs all the same.
+    using virelda::SkipOnFailure;
+    SkipOnFailure([&] {
+        const QString path = QFile::decodeName(d.file.loader.StatFilePath.c_str());
         d.fileLabel->setText(QFileInfo(path).fileName());
         d.fileLabel->setToolTip(path);
     });
-
-    step([&] {
+    SkipOnFailure([&] {
         for (int i = 0; i < d.tbsStats->count(); ++i) {
             d.tbsStats->setTabVisible(i, true);
             d.tbsStats->setTabEnabled(i, true);
         }
     });
     virelda::PanelValues panel;
-    step([&] { panel = virelda::makePanelValues(data.bppInfo, mark); });
-    step([&] { d.reportInfo->setPanel(panel); });
-    step([&] { setWindowTitle(latin1(panel.caption)); });
-    step([&] {
-        d.objects->setPartitionsAvailable(0, false);
-        d.objects->setPartitionsAvailable(1, false);
+    SkipOnFailure([&] { panel = virelda::makePanelValues(data.bppInfo, mark); });
+    SkipOnFailure([&] { d.reportInfo->setPanel(panel); });
+    SkipOnFailure([&] { setWindowTitle(latin1(panel.caption)); });
+    SkipOnFailure([&] {
+        d.objects->setPartitionsAvailable(virelda::PoolType::Group, false);
+        d.objects->setPartitionsAvailable(virelda::PoolType::Member, false);
     });
-    step([&] {
+    {
         const int listedWidth = d.listedGridWidthTwips();
-        // One reset around all fills: every view starts over from the new rows.
-        for (TextGridModel* model : d.models) model->beginRefill();
-        try {
-            virelda::FillAllGrids(d.grids, data, d.headers, listedWidth, mark);
-        } catch (...) {
-        }
-        for (TextGridModel* model : d.models) model->endRefill();
-    });
-    step([&] {
+        // One reset around all fills: every view starts over from the new
+        // rows. The fills are steps of their own.
+        for (GridView* view : d.views) view->gridModel()->beginRefill();
+        virelda::FillAllGrids(d.grids->grids, data, listedWidth, mark);
+        for (GridView* view : d.views) view->gridModel()->endRefill();
+    }
+    SkipOnFailure([&] {
         d.tbsStats->setCurrentIndex(virelda::TabReportInfo);
         d.tbsStats->setTabEnabled(0, true);
         d.tbsStats->setTabEnabled(1, true);
     });
-    step([&] {
-        if (const std::int64_t left = d.grids.grdGroupPoolInfo.rowsNotShown; left > 0)
+    SkipOnFailure([&] {
+        const std::int64_t left = d.grids->grids[virelda::GridId::GroupPoolInfo].rowsNotShown;
+        if (left > 0)
             d.dialogs.message(this, QMessageBox::Warning, utf8(virelda::RowsNotShownTitle),
                               utf8(virelda::RowsNotShownText(left)));
     });
     // The graphs come last so that a message box of theirs finds the window
     // complete.
-    step([&] { d.simGraphs->plot(); });
-    step([&] { d.activation.end(this); });
+    SkipOnFailure([&] { d.simGraphs->plot(); });
+    SkipOnFailure([&] { d.activation.end(this); });
 }
 
-void FrmStatAnalysis::drillDown(int pool) {
+void FrmStatAnalysis::drillDown(virelda::GridId objectKind, int row) {
     Impl& d = *m_impl;
-    const virelda::TextGrid& objectGrid = pool == 0 ? d.grids.grdGBPObject : d.grids.grdVPObject;
-    TextGridModel* partitions = d.models[pool == 0 ? 4 : 6];
+    const virelda::GridKind& kind = virelda::gridKind(objectKind);
+    if (!kind.pool || !kind.partitionGrid) return;
+    const virelda::TextGrid& objectGrid = d.grids->grids[objectKind];
     bool available = false;
-    partitions->refill([&](virelda::TextGrid& grid) {
-        available = virelda::DrillDownPartitions(objectGrid, grid, d.program.data,
-                                                 pool == 0 ? "G" : "L", d.program.decimalMark);
+    d.model(*kind.partitionGrid)->refill([&](virelda::TextGrid& grid) {
+        available = virelda::DrillDownPartitions(objectGrid, objectKind, row, grid, d.file.data,
+                                                 d.format.decimalMark);
     });
-    d.objects->setPartitionsAvailable(pool, available);
+    d.objects->setPartitionsAvailable(*kind.pool, available);
 }
 
 void FrmStatAnalysis::exportCurrentGrid() {
     Impl& d = *m_impl;
-    const Impl::InView target = d.gridInView();
-    if (!target.grid) return;
+    const std::optional<virelda::GridId> target = d.gridInView();
+    if (!target) return;
+    const std::string_view title = virelda::gridKind(*target).exportTitle;
 
     const QString chosen = d.dialogs.saveFileName(
         this, {QStringLiteral("All Files (*.*)"), QStringLiteral("Text Files (*.txt)")},
@@ -386,13 +346,13 @@ void FrmStatAnalysis::exportCurrentGrid() {
         if (answer != QMessageBox::Yes) return;
     }
 
-    if (const auto failure = writeGridFile(*target.grid, path)) {
+    if (const auto failure = writeGridFile(d.grids->grids[*target], path)) {
         d.dialogs.message(this, QMessageBox::Information,
-                          utf8(virelda::ExportFailureTitle(target.title, pathView)), *failure);
+                          utf8(virelda::ExportFailureTitle(title, pathView)), *failure);
         return;
     }
     d.dialogs.message(this, QMessageBox::Information, utf8(virelda::ExportSavedTitle),
-                      utf8(virelda::ExportSavedText(target.title, pathView)));
+                      utf8(virelda::ExportSavedText(title, pathView)));
 }
 
 void FrmStatAnalysis::printInView() {
@@ -403,18 +363,17 @@ void FrmStatAnalysis::printInView() {
                               d.printHeading(QString::fromLatin1(kTabCaptions[tab])));
         return;
     }
-    const Impl::InView target = d.gridInView();
-    if (!target.grid) return;
+    const std::optional<virelda::GridId> target = d.gridInView();
+    if (!target) return;
     // The caption of the innermost tab that shows the grid.
     QString caption = d.tbsStats->tabText(tab);
     if (tab == virelda::TabObjectAnalysis) {
-        const QTabWidget* pools = d.objects->tbsObject();
-        const QTabWidget* inner = d.objects->poolTabs(pools->currentIndex() == 1 ? 1 : 0);
+        const QTabWidget* inner = d.objects->poolTabs(virelda::gridKind(*target).pool.value());
         caption = inner->tabText(inner->currentIndex());
     }
     PrintHeading heading = d.printHeading(caption);
     if (tab == virelda::TabReportInfo) heading.values = d.reportInfo->printedValues();
-    printGridWithPreview(this, *target.grid, heading);
+    printGridWithPreview(this, d.grids->grids[*target], heading);
 }
 
 void FrmStatAnalysis::showEvent(QShowEvent* event) {

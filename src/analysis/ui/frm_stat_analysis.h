@@ -3,9 +3,13 @@
 
 #include <QMainWindow>
 #include <functional>
+#include <memory>
+
+#include "analysis/grid_kinds.h"
+#include "statfile/numbers.h"
 
 namespace virelda {
-struct ProgramState;
+struct StatFileState;
 }
 class DialogService;
 class QMenu;
@@ -15,8 +19,10 @@ class FrmStatAnalysis final : public QMainWindow {
     Q_DISABLE_COPY_MOVE(FrmStatAnalysis)
 
   public:
-    FrmStatAnalysis(virelda::ProgramState& program, DialogService& dialogs,
-                    QWidget* parent = nullptr);
+    // Shows the loaded `file` (its data set, its name) as it is at each
+    // activation, and numbers as `format` writes them.
+    FrmStatAnalysis(const virelda::StatFileState& file, virelda::NumberFormat format,
+                    DialogService& dialogs, QWidget* parent = nullptr);
     ~FrmStatAnalysis() override;
 
     // The activation sequence: rewrites the panel, the caption, every grid and
@@ -50,9 +56,9 @@ class FrmStatAnalysis final : public QMainWindow {
     // "&Create File": the grid in view to a file the user names.
     void exportCurrentGrid();
     void printInView();
-    // After a release on an object grid (0: GBP, 1: VP): its partitions.
-    void drillDown(int pool);
+    // From grid row `row` of the object grid `objectKind` to its partitions.
+    void drillDown(virelda::GridId objectKind, int row);
 
     struct Impl;
-    Impl* m_impl;
+    std::unique_ptr<Impl> m_impl;
 };

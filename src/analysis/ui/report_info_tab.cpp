@@ -68,9 +68,7 @@ QGroupBox* makeFrame(const QString& name, const QString& title, int first, int l
 
 }  // namespace
 
-ReportInfoTab::ReportInfoTab(TextGridModel* gridModel, QWidget* parent) : QWidget(parent) {
-    m_grid = new GridView(QStringLiteral("grdBPPInfo"), gridModel, this);
-
+ReportInfoTab::ReportInfoTab(GridView* grid, QWidget* parent) : QWidget(parent), m_grid(grid) {
     // Places in twips within the page below the tab strip. A larger page goes
     // to the grid; the panels and their value boxes keep their height.
     using Give = DesignLayout::Give;

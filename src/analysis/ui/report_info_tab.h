@@ -12,14 +12,13 @@ struct PanelValues;
 }
 class GridView;
 class QLabel;
-class TextGridModel;
 
 class ReportInfoTab final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ReportInfoTab)
 
   public:
-    explicit ReportInfoTab(TextGridModel* gridModel, QWidget* parent = nullptr);
+    explicit ReportInfoTab(GridView* grid, QWidget* parent = nullptr);
 
     GridView* grid() const { return m_grid; }
     // lblData(0..11), in that order.

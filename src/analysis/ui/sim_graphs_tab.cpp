@@ -19,6 +19,7 @@
 #include <QTabWidget>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -76,6 +77,35 @@ struct ChartSlot {
                (value.empty() ? QStringLiteral("no value") : latin1(value));
     }
 };
+
+// Axis labels carry the run's decimal mark and no grouping, like every other
+// number the program shows. Qt takes the mark from a locale, so the labels
+// get one whose mark it is and whose digits and signs are the plain ASCII
+// ones: the C locale for a point, else the desktop's own or the first such.
+QLocale axisLocale(virelda::NumberFormat format) {
+    const QString mark(QLatin1Char(format.decimalMark));
+    const auto fits = [&mark](const QLocale& l) {
+        return l.decimalPoint() == mark && l.zeroDigit() == u"0" && l.negativeSign() == u"-" &&
+               l.exponential() == u"e";
+    };
+    QLocale locale = QLocale::c();
+    if (!fits(locale)) {
+        if (fits(QLocale::system())) {
+            locale = QLocale::system();
+        } else {
+            const QList<QLocale> all = QLocale::matchingLocales(
+                QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+            const auto found = std::find_if(all.begin(), all.end(), fits);
+            if (found != all.end()) locale = *found;
+        }
+    }
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale;
+}
+
+std::size_t setIndex(virelda::ChartSet set) {
+    return static_cast<std::size_t>(set);
+}
 
 // The chart scene answers a resting pointer's tooltip request itself, and
 // having no item tip it hides the bar's; the bar under the pointer answers
@@ -148,21 +178,16 @@ struct SimGraphsTab::Impl {
     QComboBox* cboGraphDataMembers = nullptr;
     std::array<std::array<ChartSlot, virelda::SimMeasureCount>, 2> chartSlots;
 
-    Impl(const virelda::StatisticsDataSet& d, DialogService& s, char mark)
-        : data(d), dialogs(s), decimalMark(mark) {
-        // Axis labels carry the user's decimal mark and no grouping, like every
-        // other number the program shows.
-        locale = mark == ',' ? QLocale(QLocale::German) : QLocale::c();
-        locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    }
+    Impl(const virelda::StatisticsDataSet& d, virelda::NumberFormat format, DialogService& s)
+        : data(d), dialogs(s), decimalMark(format.decimalMark), locale(axisLocale(format)) {}
 
-    QTabWidget* buildChartTabs(int chartSet, const QString& name);
-    void applySet(int chartSet, const virelda::SimChartSet& set);
+    QTabWidget* buildChartTabs(virelda::ChartSet chartSet, const QString& name);
+    void applySet(virelda::ChartSet chartSet, const virelda::SimChartSet& set);
     void applyChart(ChartSlot& slot, const virelda::SimChart& chart);
     void showOnlyChartInView();
 };
 
-QTabWidget* SimGraphsTab::Impl::buildChartTabs(int chartSet, const QString& name) {
+QTabWidget* SimGraphsTab::Impl::buildChartTabs(virelda::ChartSet chartSet, const QString& name) {
     auto* tabs = new QTabWidget;
     tabs->setObjectName(name);
     auto* style = new CompactTabStyle(tabs->style()->name());
@@ -170,8 +195,7 @@ QTabWidget* SimGraphsTab::Impl::buildChartTabs(int chartSet, const QString& name
     tabs->tabBar()->setStyle(style);
     for (int m = 0; m < virelda::SimMeasureCount; ++m) {
         const virelda::SimMeasure& measure = virelda::SimMeasures[static_cast<std::size_t>(m)];
-        ChartSlot& slot =
-            chartSlots[static_cast<std::size_t>(chartSet)][static_cast<std::size_t>(m)];
+        ChartSlot& slot = chartSlots[setIndex(chartSet)][static_cast<std::size_t>(m)];
 
         auto* chart = new QChart;
         chart->setAnimationOptions(QChart::NoAnimation);
@@ -222,7 +246,7 @@ QTabWidget* SimGraphsTab::Impl::buildChartTabs(int chartSet, const QString& name
         slot.view = new QChartView(chart);
         slot.view->viewport()->installEventFilter(new BarToolTips(slot, slot.view));
         slot.view->setObjectName(latin1(measure.chartName) % QLatin1Char('_') %
-                                 QString::number(chartSet));
+                                 QString::number(setIndex(chartSet)));
         slot.view->setRenderHint(QPainter::Antialiasing);
         tabs->addTab(slot.view, latin1(measure.tabCaption));
     }
@@ -253,8 +277,8 @@ void SimGraphsTab::Impl::showOnlyChartInView() {
     }
 }
 
-void SimGraphsTab::Impl::applySet(int chartSet, const virelda::SimChartSet& set) {
-    auto& row = chartSlots[static_cast<std::size_t>(chartSet)];
+void SimGraphsTab::Impl::applySet(virelda::ChartSet chartSet, const virelda::SimChartSet& set) {
+    auto& row = chartSlots[setIndex(chartSet)];
     for (std::size_t m = 0; m < row.size(); ++m) applyChart(row[m], set.charts[m]);
 }
 
@@ -292,14 +316,14 @@ void SimGraphsTab::Impl::applyChart(ChartSlot& slot, const virelda::SimChart& ch
     slot.stale = !qc->isVisible();
 }
 
-SimGraphsTab::SimGraphsTab(const virelda::StatisticsDataSet& data, DialogService& dialogs,
-                           char decimalMark, QWidget* parent)
-    : QWidget(parent), m_impl(new Impl(data, dialogs, decimalMark)) {
+SimGraphsTab::SimGraphsTab(const virelda::StatisticsDataSet& data, virelda::NumberFormat format,
+                           DialogService& dialogs, QWidget* parent)
+    : QWidget(parent), m_impl(std::make_unique<Impl>(data, format, dialogs)) {
     Impl& d = *m_impl;
     d.tbsSimGraphs = new QTabWidget(this);
     d.tbsSimGraphs->setObjectName(QStringLiteral("tbsSimGraphs"));
 
-    d.chartTabs[0] = d.buildChartTabs(virelda::GbpChartSet, QStringLiteral("tbsGBPGraphs"));
+    d.chartTabs[0] = d.buildChartTabs(virelda::ChartSet::Gbp, QStringLiteral("tbsGBPGraphs"));
     d.tbsSimGraphs->addTab(d.chartTabs[0], QStringLiteral("GBP Data"));
 
     auto* vpPage = new QWidget;
@@ -313,7 +337,7 @@ SimGraphsTab::SimGraphsTab(const virelda::StatisticsDataSet& data, DialogService
     d.cboGraphDataMembers->setObjectName(QStringLiteral("cboGraphDataMembers"));
     d.cboGraphDataMembers->setEditable(false);
     d.cboGraphDataMembers->setMinimumContentsLength(6);
-    d.chartTabs[1] = d.buildChartTabs(virelda::MemberChartSet, QStringLiteral("tbsVPGraphs"));
+    d.chartTabs[1] = d.buildChartTabs(virelda::ChartSet::Member, QStringLiteral("tbsVPGraphs"));
 
     auto* memberRow = new QHBoxLayout;
     memberRow->setSpacing(0);
@@ -339,16 +363,14 @@ SimGraphsTab::SimGraphsTab(const virelda::StatisticsDataSet& data, DialogService
     connect(d.cboGraphDataMembers, &QComboBox::activated, this, [this](int index) {
         Impl& d = *m_impl;
         if (!d.graphs.memberClick(index)) return;
-        if (auto set = d.graphs.PlotChartSet(d.data, virelda::MemberChartSet, d.decimalMark)) {
-            d.applySet(virelda::MemberChartSet, *set);
-            emit chartSetPlotted(virelda::MemberChartSet);
+        if (auto set = d.graphs.PlotChartSet(d.data, virelda::ChartSet::Member, d.decimalMark)) {
+            d.applySet(virelda::ChartSet::Member, *set);
+            emit chartSetPlotted(virelda::ChartSet::Member);
         }
     });
 }
 
-SimGraphsTab::~SimGraphsTab() {
-    delete m_impl;
-}
+SimGraphsTab::~SimGraphsTab() = default;
 
 void SimGraphsTab::plot() {
     Impl& d = *m_impl;
@@ -365,12 +387,12 @@ void SimGraphsTab::plot() {
         d.cboGraphDataMembers->setCurrentIndex(d.graphs.selectedIndex().value_or(-1));
     }
     if (result.gbp) {
-        d.applySet(virelda::GbpChartSet, *result.gbp);
-        emit chartSetPlotted(virelda::GbpChartSet);
+        d.applySet(virelda::ChartSet::Gbp, *result.gbp);
+        emit chartSetPlotted(virelda::ChartSet::Gbp);
     }
     if (result.member) {
-        d.applySet(virelda::MemberChartSet, *result.member);
-        emit chartSetPlotted(virelda::MemberChartSet);
+        d.applySet(virelda::ChartSet::Member, *result.member);
+        emit chartSetPlotted(virelda::ChartSet::Member);
     }
 }
 
