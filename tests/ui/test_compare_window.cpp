@@ -7,6 +7,7 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -182,6 +183,23 @@ TEST_F(CompareWindowTest, TwoSamplesFillEveryGridWithItsRows) {
     EXPECT_TRUE(window->findChild<QChartView*>(QStringLiteral("chtCompareSummaryHitRatio")));
     // Same pool, group, length and time: nothing to warn of.
     EXPECT_TRUE(window->findChild<QFrame*>(QStringLiteral("fraCompareWarnings"))->isHidden());
+}
+
+TEST_F(CompareWindowTest, AFileAgainstItselfIsSaidToBeOneFileWithNoChange) {
+    const CompareSide side = loadSample("sample-4-members-8-sims.gbp");
+    // The same file under another name of its own.
+    const QFileInfo info(side.path);
+    open({side, {side.data, info.absolutePath() + QStringLiteral("/./") + info.fileName()}});
+    auto* warning = window->findChild<QLabel*>(QStringLiteral("lblCompareWarning_0"));
+    ASSERT_TRUE(warning);
+    EXPECT_TRUE(warning->text().contains(QLatin1String("the same file")));
+    EXPECT_FALSE(window->findChild<QLabel*>(QStringLiteral("lblCompareWarning_1")));
+    CompareGridView* counts = grid(window.get(), "grdCompareCounts");
+    for (int r = 0; r < counts->model()->rowCount(); ++r) {
+        SCOPED_TRACE(cell(counts, r, 0).toStdString());
+        EXPECT_NE(cell(counts, r, 1), QStringLiteral("0"));
+        for (int c = 2; c < 5; ++c) EXPECT_EQ(cell(counts, r, c), QStringLiteral("0"));
+    }
 }
 
 TEST_F(CompareWindowTest, ObjectGridsOpenByTheGetPagesChangeAndSortAsNumbersOnAClick) {
