@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <string>
 
+#include "widgets/byte_text.h"
+
 namespace {
 
 // A box whose text of tab-ended segments (the reader error report) is as
@@ -62,10 +64,6 @@ class MessageBox final : public QMessageBox {
     QString m_text;  // as given, before any line break was put in
     bool m_fitted = false;
 };
-
-QString fromStd(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 }  // namespace
 
@@ -150,7 +148,7 @@ QMessageBox::StandardButton BoxSeries::message(QWidget* parent, QMessageBox::Ico
         return defaultButton != QMessageBox::NoButton ? defaultButton : QMessageBox::Ok;
     bool ticked = false;
     const auto answer = m_dialogs.messageWithCheckBox(parent, icon, title, text,
-                                                      fromStd(virelda::SeriesCheckBoxText), ticked,
+                                                      Utf8Text(virelda::SeriesCheckBoxText), ticked,
                                                       buttons, defaultButton);
     if (ticked) m_series.suppress(key);
     return answer;
@@ -169,8 +167,8 @@ void BoxSeries::messageRepeated(QWidget* parent, QMessageBox::Icon icon, const Q
         if (!m_series.admit(key, static_cast<std::uint64_t>(left))) return;
         bool ticked = false;
         m_dialogs.messageWithCheckBox(parent, icon, title, text,
-                                      fromStd(virelda::SeriesCheckBoxText), ticked, QMessageBox::Ok,
-                                      QMessageBox::NoButton);
+                                      Utf8Text(virelda::SeriesCheckBoxText), ticked,
+                                      QMessageBox::Ok, QMessageBox::NoButton);
         if (ticked) m_series.suppress(key);
     }
 }
@@ -186,8 +184,8 @@ QMessageBox::StandardButton BoxSeries::messageWithCheckBox(
 
 void BoxSeries::end(QWidget* parent) {
     for (const virelda::SeriesSummary& summary : m_series.end()) {
-        m_dialogs.message(parent, QMessageBox::Information, fromStd(summary.title),
-                          fromStd(summary.text), QMessageBox::Ok);
+        m_dialogs.message(parent, QMessageBox::Information, Utf8Text(summary.title),
+                          Utf8Text(summary.text), QMessageBox::Ok);
     }
 }
 

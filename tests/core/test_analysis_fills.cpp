@@ -40,46 +40,20 @@ TEST(AnalysisPanel, ValuesAsStoredOrAsPlainNumbersAndTheCaption) {
     EXPECT_EQ(panel.caption, " Group Buffer Pool Simulation for Pool: BP0   ");
 }
 
-TEST(WriteHeaderRow, ObjectChangedAndListedGridHeaderRows) {
+// The header texts and column formats of every grid kind are in the export
+// test of a filled grid. Here: a header leaves the data rows as they are,
+// and the object name lists take the width they are given.
+TEST(WriteHeaderRow, LeavesTheDataRowsAndGivesTheListsTheirWidth) {
     AnalysisGrids grids;
     grids[GridId::GbpObject].appendRow("kept");
-    for (const GridId id : {GridId::GbpObject, GridId::GbpObjectPartition, GridId::VpObject,
-                            GridId::VpObjectPartition, GridId::CachedObjectsInfo,
-                            GridId::IncludeObjectsInfo, GridId::ExcludeObjectsInfo})
-        WriteHeaderRow(grids[id], id, 9000);
-
-    const std::vector<std::string> object{"Cache",     "Share",      "SS Name",    "Get Pages",
-                                          "GP Used",   "Repl %",     "Partitions", "#R-Access",
-                                          "#W-Access", "Object Name"};
-    std::vector<std::string> partition = object;
-    partition[6] = "Partition No";
-    for (const TextGrid* grid : {&grids[GridId::GbpObject], &grids[GridId::VpObject]}) {
-        EXPECT_EQ(headerRow(*grid), object);
-    }
-    for (const TextGrid* grid :
-         {&grids[GridId::GbpObjectPartition], &grids[GridId::VpObjectPartition]}) {
-        EXPECT_EQ(headerRow(*grid), partition);
-    }
-    for (const TextGrid* grid : {&grids[GridId::GbpObject], &grids[GridId::VpObjectPartition]}) {
-        for (int c = 0; c < 10; ++c) {
-            const int width = c == 1 ? 1200 : c == 9 ? 4200 : 900;
-            EXPECT_EQ(grid->column(c).widthTwips, width) << "column " << c;
-            EXPECT_EQ(grid->column(c).align, c == 9 ? CellAlign::Left : CellAlign::Centre);
-        }
-    }
+    WriteHeaderRow(grids[GridId::GbpObject], GridId::GbpObject, 9000);
     EXPECT_EQ(grids[GridId::GbpObject].rowCount(), 3) << "headers write no data rows";
+    EXPECT_EQ(grids[GridId::GbpObject].text(2, 0), "kept");
+    EXPECT_EQ(headerRow(grids[GridId::GbpObject]).front(), "Cache");
 
-    EXPECT_EQ(headerRow(grids[GridId::CachedObjectsInfo]),
-              (std::vector<std::string>{"Cache", "Partition No", "Object Name", ""}));
-    for (int c = 0; c < 4; ++c)
-        EXPECT_EQ(grids[GridId::CachedObjectsInfo].column(c).widthTwips, 3000);
-    for (const TextGrid* grid :
-         {&grids[GridId::IncludeObjectsInfo], &grids[GridId::ExcludeObjectsInfo]}) {
-        EXPECT_EQ(headerRow(*grid), (std::vector<std::string>{"Object Name", ""}));
-        for (int c = 0; c < 2; ++c) {
-            EXPECT_EQ(grid->column(c).widthTwips, 9000);
-            EXPECT_EQ(grid->column(c).align, CellAlign::Left);
-        }
+    for (const GridId id : {GridId::IncludeObjectsInfo, GridId::ExcludeObjectsInfo}) {
+        WriteHeaderRow(grids[id], id, 9000);
+        for (int c = 0; c < 2; ++c) EXPECT_EQ(grids[id].column(c).widthTwips, 9000);
     }
 }
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "compare_test_fixtures.h"
-#include "statfile_test_support.h"
+#include "support/recording_sink.h"
 
 namespace virelda {
 namespace {
@@ -313,7 +313,7 @@ TEST(CompareHeaders, KeysThenStatusThenFourColumnsPerNumberThenThreePerText) {
 class CompareSampleTest : public ::testing::Test {
   protected:
     static void load(const std::string& name, StatFileState& file) {
-        statfile_test::RecordingSink sink;
+        test_support::RecordingSink sink;
         OpenChosenFile(file, NumberFormat{}, sink, std::string(VIRELDA_SAMPLES) + "/" + name);
         ASSERT_TRUE(sink.boxes.empty()) << name;
     }

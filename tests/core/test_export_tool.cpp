@@ -10,6 +10,7 @@
 
 #include "export_options.h"
 #include "export_run.h"
+#include "support/file_bytes.h"
 #include "support/file_size_limit.h"
 #include "support/scratch_dir.h"
 
@@ -17,18 +18,13 @@ namespace {
 
 using namespace virelda;
 using namespace virelda::exporter;
+using test_support::readAll;
 using test_support::ScratchDir;
 
 const std::string kSample = std::string(VIRELDA_SAMPLES) + "/sample-4-members-8-sims.gbp";
 
 ParsedArguments parse(std::vector<std::string_view> args) {
     return ParseExportArguments(args);
-}
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "<unreadable>";
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Runs the tool on its arguments; what it wrote to each stream is kept.
@@ -131,7 +127,7 @@ TEST(ExportToolArguments, NamesSortsAndDrillDown) {
 
 TEST(ExportTool, WritesEveryGridIntoAFolderItMakes) {
     ScratchDir dir;
-    const std::string out = dir / "a/b";
+    const std::string out = dir.path("a/b");
     const ToolRun r = runTool({kSample, "--all", "--out", out});
     ASSERT_EQ(r.status, ExitWritten) << r.err;
     EXPECT_EQ(r.err, "");
@@ -148,47 +144,42 @@ TEST(ExportTool, WritesEveryGridIntoAFolderItMakes) {
 
 TEST(ExportTool, RefusedUnreadableAndFailedWrites) {
     ScratchDir dir;
-    {
-        std::ofstream chd(dir / "chd.gbp", std::ios::binary);
-        chd << "*CHD this is a change file\r\n";
-    }
-    const ToolRun refused = runTool({dir / "chd.gbp", "--all", "--out", dir / "o"});
+    dir.write("chd.gbp", "*CHD this is a change file\r\n");
+    const ToolRun refused = runTool({dir.path("chd.gbp"), "--all", "--out", dir.path("o")});
     EXPECT_EQ(refused.status, ExitFileRefused);
     EXPECT_NE(refused.err.find("chd.gbp"), std::string::npos) << refused.err;
-    EXPECT_EQ(runTool({dir / "missing.gbp", "--all", "--out", dir / "o"}).status, ExitFileRefused);
+    EXPECT_EQ(runTool({dir.path("missing.gbp"), "--all", "--out", dir.path("o")}).status,
+              ExitFileRefused);
 
     // A folder that cannot be made: a file stands where it would go.
-    std::ofstream(dir / "plain") << "x";
-    EXPECT_EQ(runTool({kSample, "--all", "--out", dir / "plain/sub"}).status, ExitWriteFailed);
+    dir.write("plain", "x");
+    EXPECT_EQ(runTool({kSample, "--all", "--out", dir.path("plain/sub")}).status, ExitWriteFailed);
 
     // A write that fails part way leaves the file that was there as it was.
-    const std::string target = dir / "grdGBPObject.txt";
+    const std::string target = dir.path("grdGBPObject.txt");
     const std::string old = "the user's own bytes\r\n";
     std::ofstream(target, std::ios::binary) << old;
     ToolRun full;
     {
         test_support::FileSizeLimit limit(64);
         ASSERT_TRUE(limit.ok());
-        full = runTool({kSample, "--grid", "gbp-objects", "--out", dir.path().string()});
+        full = runTool({kSample, "--grid", "gbp-objects", "--out", dir.root().string()});
     }
     EXPECT_EQ(full.status, ExitWriteFailed);
     EXPECT_NE(full.err.find("grdGBPObject"), std::string::npos) << full.err;
     EXPECT_EQ(readAll(target), old);
     std::size_t entries = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path()))
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.root()))
         ++entries;
     EXPECT_EQ(entries, 3u);  // chd.gbp, plain, the target; no temporary file left
 }
 
 TEST(ExportTool, FieldErrorsGoToStandardErrorOnePerLine) {
     ScratchDir dir;
-    {
-        std::ofstream f(dir / "bad.gbp", std::ios::binary);
-        f << "ENV  GBP STATISTICS\r\n"
-          << "*BPC" << std::string(10, ' ') << "abcdef" << std::string(2, ' ') << "x1\r\n"
-          << "*BPC" << std::string(10, ' ') << "abcdef" << std::string(2, ' ') << "x2\r\n";
-    }
-    const ToolRun r = runTool({dir / "bad.gbp", "--grid", "changed", "--out", "-"});
+    dir.write("bad.gbp", "ENV  GBP STATISTICS\r\n*BPC" + std::string(10, ' ') + "abcdef" +
+                             std::string(2, ' ') + "x1\r\n*BPC" + std::string(10, ' ') + "abcdef" +
+                             std::string(2, ' ') + "x2\r\n");
+    const ToolRun r = runTool({dir.path("bad.gbp"), "--grid", "changed", "--out", "-"});
     EXPECT_EQ(r.status, ExitWritten) << r.err;
     std::size_t lines = 0;
     for (const char c : r.err) lines += c == '\n';
@@ -234,23 +225,22 @@ TEST(ExportTool, DrillDownWritesThePartitionGrid) {
 TEST(ExportTool, CompareWritesItsFiveFilesAndNamesARefusedFile) {
     ScratchDir dir;
     const std::string before = std::string(VIRELDA_SAMPLES) + "/sample-3-members-4-sims.gbp";
-    const ToolRun r = runTool({"--compare", before, kSample, "--out", dir / "cmp", "--per-second"});
+    const ToolRun r =
+        runTool({"--compare", before, kSample, "--out", dir.path("cmp"), "--per-second"});
     ASSERT_EQ(r.status, ExitWritten) << r.err;
     for (const char* name :
          {"summary.csv", "members.csv", "simulations.csv", "objects.csv", "lists.csv"}) {
-        const std::string text = readAll(dir / (std::string("cmp/") + name));
+        const std::string text = readAll(dir.path(std::string("cmp/") + name));
         EXPECT_NE(text.find("\r\n"), std::string::npos) << name;
     }
-    EXPECT_TRUE(readAll(dir / "cmp/summary.csv").starts_with("Field,before,after\r\n"));
+    EXPECT_TRUE(readAll(dir.path("cmp/summary.csv")).starts_with("Field,before,after\r\n"));
 
-    {
-        std::ofstream chd(dir / "after.gbp", std::ios::binary);
-        chd << "*CHD a change file\r\n";
-    }
-    const ToolRun refused = runTool({"--compare", kSample, dir / "after.gbp", "--out", dir / "x"});
+    dir.write("after.gbp", "*CHD a change file\r\n");
+    const ToolRun refused =
+        runTool({"--compare", kSample, dir.path("after.gbp"), "--out", dir.path("x")});
     EXPECT_EQ(refused.status, ExitFileRefused);
     EXPECT_NE(refused.err.find("after.gbp was refused"), std::string::npos) << refused.err;
-    EXPECT_FALSE(std::filesystem::exists(dir / "x"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path("x")));
 }
 
 }  // namespace

@@ -18,11 +18,16 @@
 #include <QTest>
 
 #include "analysis/ui/frm_stat_analysis.h"
+#include "support/fake_dialogs.h"
+#include "support/layout_checks.h"
+#include "support/print_recording.h"
 #include "test_analysis_fixture.h"
-#include "test_layout_checks.h"
-#include "test_print_recording.h"
 
 using namespace analysis_test;
+using test_support::clippedControls;
+using test_support::FakeDialogs;
+using test_support::RecordedPage;
+using test_support::RecordingDevice;
 
 namespace {
 
@@ -45,7 +50,7 @@ class AnalysisDesktopTest : public ::testing::Test {
     }
 
     virelda::StatFileState state;
-    ScriptedDialogs dialogs;
+    FakeDialogs dialogs;
     std::unique_ptr<FrmStatAnalysis> window;
 };
 

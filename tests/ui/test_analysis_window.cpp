@@ -16,9 +16,20 @@
 #include "analysis/ui/frm_stat_analysis.h"
 #include "analysis/ui/grid_view.h"
 #include "analysis/ui/text_grid_model.h"
+#include "support/fake_dialogs.h"
+#include "support/file_size_limit.h"
+#include "support/files.h"
+#include "support/recording_sink.h"
 #include "test_analysis_fixture.h"
 
 using namespace analysis_test;
+using test_support::entries;
+using test_support::FakeDialogs;
+using test_support::FileSizeLimit;
+using test_support::kPrecious;
+using test_support::readAll;
+using test_support::RecordedBox;
+using test_support::writeFile;
 
 namespace {
 
@@ -51,13 +62,12 @@ class AnalysisWindowTest : public ::testing::Test {
     QByteArray exportTo(const QString& path) {
         dialogs.saveNames.push_back(path);
         find<QPushButton>("cmdCopyGridData")->click();
-        QFile file(path.trimmed());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+        return readAll(path.trimmed());
     }
 
     virelda::StatFileState file;
     virelda::StatisticsDataSet& data = file.data;
-    ScriptedDialogs dialogs;
+    FakeDialogs dialogs;
     std::unique_ptr<FrmStatAnalysis> window;
 };
 
@@ -132,6 +142,10 @@ TEST_F(AnalysisWindowTest, ActivationWritesPanelCaptionAndGrids) {
     EXPECT_EQ(pool->model()->index(3, 0).data(Qt::BackgroundRole).value<QBrush>().color(),
               QColor(0, 255, 255));
     EXPECT_FALSE(pool->model()->index(1, 0).data(Qt::BackgroundRole).isValid());
+    EXPECT_EQ(pool->model()->index(0, 4).data(Qt::ForegroundRole).value<QBrush>().color(),
+              QColor(Qt::white));
+    EXPECT_FALSE(pool->model()->index(3, 0).data(Qt::ForegroundRole).isValid());
+    EXPECT_FALSE(pool->model()->index(1, 0).data(Qt::ForegroundRole).isValid());
     EXPECT_EQ(cell(pool, 1, 0), QStringLiteral("Simulation 01"));
 
     QTableView* gbp = grid("grdGBPObject");
@@ -383,7 +397,7 @@ TEST_F(AnalysisWindowTest, ExportAsksBeforeOverwritingAndReportsTheResult) {
     dialogs.answers = {QMessageBox::No};
     EXPECT_EQ(exportTo(path), QByteArray("old content"));
     ASSERT_EQ(dialogs.boxes.size(), 1u);
-    const Box& question = dialogs.boxes[0];
+    const RecordedBox& question = dialogs.boxes[0];
     EXPECT_EQ(question.title, QStringLiteral("TERNAX copy data"));
     EXPECT_EQ(question.text, path + QStringLiteral(" exists. Do you want to overwrite it?"));
     EXPECT_EQ(question.icon, QMessageBox::Question);
@@ -461,6 +475,70 @@ TEST_F(AnalysisWindowTest, ExportFailureShowsTheFailureBox) {
     EXPECT_FALSE(QFile::exists(path));
 }
 
+// The overwrite question answered Yes, then the disk is full: the failure
+// box comes, no success box, and the old file is intact. A small export lies
+// wholly in the save file's buffer, so the short write happens in the flush
+// at commit, which Qt 6.4's QSaveFile::commit() does not check: the writer
+// has to flush and check before it commits.
+TEST_F(AnalysisWindowTest, ExportOnAFullDiskAfterYesKeepsTheOldFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("report.txt"));
+    writeFile(target, kPrecious);
+    tabs("tbsStats")->setCurrentIndex(0);
+    dialogs.answers = {QMessageBox::Yes};
+    {
+        FileSizeLimit limit(8);  // smaller than the header line alone
+        ASSERT_TRUE(limit.ok());
+        exportTo(target);
+    }
+    ASSERT_EQ(dialogs.boxes.size(), 2u);
+    EXPECT_EQ(dialogs.boxes[0].title, QStringLiteral("TERNAX copy data"));
+    EXPECT_EQ(dialogs.boxes[1].title, QStringLiteral("Writing BPP Info Data to file :") + target);
+    EXPECT_EQ(dialogs.boxes[1].icon, QMessageBox::Information);
+    EXPECT_EQ(dialogs.boxes[1].text, QStringLiteral("The file could not be written completely"));
+    EXPECT_EQ(readAll(target), kPrecious);
+    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("report.txt")});
+}
+
+TEST_F(AnalysisWindowTest, ExportToANameOfBlanksDoesNothing) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    exportTo(QStringLiteral("   "));
+    QDir::setCurrent(QDir::rootPath());
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_TRUE(entries(dir.path()).isEmpty());
+}
+
+// Only blanks are trimmed from the chosen name; a tab or a line break is part
+// of it, as in the file-selection window.
+TEST_F(AnalysisWindowTest, ExportTrimsOnlyBlanksFromTheName) {
+    struct Case {
+        QString chosen;
+        QString written;
+    };
+    const Case cases[] = {
+        {QStringLiteral("  out.txt "), QStringLiteral("out.txt")},
+        {QStringLiteral("out.txt\t"), QStringLiteral("out.txt\t")},
+        {QStringLiteral(" \tout.txt"), QStringLiteral("\tout.txt")},
+        {QStringLiteral("out.txt\r\n "), QStringLiteral("out.txt\r\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen.toStdString());
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QDir::setCurrent(dir.path()));
+        dialogs.boxes.clear();
+        exportTo(c.chosen);
+        QDir::setCurrent(QDir::rootPath());
+        EXPECT_EQ(entries(dir.path()), QStringList{c.written});
+        ASSERT_EQ(dialogs.boxes.size(), 1u);
+        EXPECT_EQ(dialogs.boxes[0].text,
+                  QStringLiteral("BPP Info data saved to file :") + c.written);
+    }
+}
+
 TEST_F(AnalysisWindowTest, ButtonsAndCloseBoxSignal) {
     QSignalSpy back(window.get(), &FrmStatAnalysis::backRequested);
     QSignalSpy finish(window.get(), &FrmStatAnalysis::finishRequested);
@@ -503,13 +581,13 @@ TEST(AnalysisWindowRowLimit, OneBoxSaysHowManyPoolRowsAreNotShown) {
     data.bppInfo.NoOfSimulations = 32767;
     data.BpsList.resize(2);
     for (int k = 0; k < 598; ++k) data.BpsList.push_back(poolRecord("L", "DB1", 8));
-    ScriptedDialogs dialogs;
+    FakeDialogs dialogs;
     FrmStatAnalysis window(file, virelda::NumberFormat{}, dialogs);
     window.show();
     window.activate();
 
     ASSERT_EQ(dialogs.boxes.size(), 1u);
-    const Box& box = dialogs.boxes[0];
+    const RecordedBox& box = dialogs.boxes[0];
     EXPECT_EQ(box.title, QStringLiteral("Pool Sim"));
     EXPECT_EQ(box.icon, QMessageBox::Warning);
     EXPECT_EQ(box.buttons, QMessageBox::Ok);
@@ -592,18 +670,12 @@ TEST(GridViewRows, AFontChangeSetsTheHeightOfEveryRow) {
 // The whole road from a statistics file: the loader fills the data set, the
 // activation shows it.
 TEST(AnalysisWindowSample, ShowsALoadedSampleFile) {
-    struct QuietSink final : virelda::LoaderSink {
-        void setProgressVisible(bool) override {}
-        void setProgress(int) override {}
-        void showBox(std::string_view, std::string_view, virelda::BoxIcon) override { ++boxes; }
-        void processPending() override {}
-        int boxes = 0;
-    } sink;
+    test_support::RecordingSink sink;
     virelda::StatFileState file;
     const virelda::NumberFormat format;
     virelda::OpenChosenFile(file, format, sink, VIRELDA_SAMPLES "/sample-3-members-4-sims.gbp");
-    ASSERT_EQ(sink.boxes, 0);
-    ScriptedDialogs dialogs;
+    ASSERT_TRUE(sink.boxes.empty());
+    FakeDialogs dialogs;
     FrmStatAnalysis window(file, format, dialogs);
     window.show();
     window.activate();

@@ -14,9 +14,15 @@
 #include "analysis/ui/frm_stat_analysis.h"
 #include "export_options.h"
 #include "export_run.h"
+#include "support/fake_dialogs.h"
+#include "support/files.h"
+#include "support/recording_sink.h"
 #include "test_analysis_fixture.h"
+#include "widgets/byte_text.h"
 
 using namespace analysis_test;
+using test_support::FakeDialogs;
+using test_support::readAll;
 
 namespace {
 
@@ -44,12 +50,7 @@ constexpr GridPlace kPlaces[] = {
 class Window {
   public:
     Window() {
-        struct QuietSink final : virelda::LoaderSink {
-            void setProgressVisible(bool) override {}
-            void setProgress(int) override {}
-            void showBox(std::string_view, std::string_view, virelda::BoxIcon) override {}
-            void processPending() override {}
-        } sink;
+        test_support::RecordingSink sink;
         virelda::OpenChosenFile(m_file, virelda::NumberFormat{}, sink, kSample);
         m_window = std::make_unique<FrmStatAnalysis>(m_file, virelda::NumberFormat{}, m_dialogs);
         m_window->show();
@@ -57,9 +58,7 @@ class Window {
     }
 
     QTableView* view(virelda::GridId id) const {
-        return m_window->findChild<QTableView*>(
-            QString::fromLatin1(virelda::gridKind(id).objectName.data(),
-                                static_cast<int>(virelda::gridKind(id).objectName.size())));
+        return m_window->findChild<QTableView*>(Latin1Text(virelda::gridKind(id).objectName));
     }
     void show(virelda::GridId id) {
         for (const GridPlace& p : kPlaces) {
@@ -87,8 +86,7 @@ class Window {
         show(id);
         m_dialogs.saveNames.push_back(path);
         m_window->findChild<QPushButton*>(QStringLiteral("cmdCopyGridData"))->click();
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+        return readAll(path);
     }
 
   private:
@@ -97,7 +95,7 @@ class Window {
     }
 
     virelda::StatFileState m_file;
-    ScriptedDialogs m_dialogs;
+    FakeDialogs m_dialogs;
     std::unique_ptr<FrmStatAnalysis> m_window;
 };
 

@@ -15,9 +15,14 @@
 #include "analysis/ui/frm_stat_analysis.h"
 #include "statfile/loader.h"
 #include "statfile/ui/frm_select_files.h"
-#include "test_analysis_fixture.h"
-#include "test_shell_fakes.h"
+#include "support/fake_dialogs.h"
+#include "support/files.h"
+#include "support/widget_helpers.h"
 #include "widgets/file_drop.h"
+
+using test_support::child;
+using test_support::FakeDialogs;
+using test_support::writeTestFile;
 
 namespace {
 
@@ -145,7 +150,7 @@ class FileDropTest : public ::testing::Test {
 TEST_F(FileDropTest, TheSelectionWindowOpensOneDroppedFileAsIfChosen) {
     for (const Payload& payload : kPayloads) {
         SCOPED_TRACE(payload.name);
-        RecordingDialogs dialogs;
+        FakeDialogs dialogs;
         FrmSelectFiles window(program, virelda::NumberFormat{}, dialogs, [] {});
         window.show();
         const auto data = mime(payload);
@@ -168,23 +173,7 @@ TEST_F(FileDropTest, TheSelectionWindowOpensOneDroppedFileAsIfChosen) {
 TEST_F(FileDropTest, TheSelectionWindowRefusesDropsWhileALoadRunsOrWaits) {
     // A failing *BPC field raises a box in the middle of the load.
     const QString slow = writeTestFile(dir, "slow.gbp", "ENV\r\n*BPCX\r\n");
-    struct DuringLoad final : DialogService {
-        QMessageBox::StandardButton message(QWidget*, QMessageBox::Icon, const QString&,
-                                            const QString&, QMessageBox::StandardButtons,
-                                            QMessageBox::StandardButton) override {
-            if (onBox) onBox();
-            return QMessageBox::Ok;
-        }
-        QMessageBox::StandardButton messageWithCheckBox(QWidget*, QMessageBox::Icon, const QString&,
-                                                        const QString&, const QString&,
-                                                        bool& checked, QMessageBox::StandardButtons,
-                                                        QMessageBox::StandardButton) override {
-            checked = false;
-            if (onBox) onBox();
-            return QMessageBox::Ok;
-        }
-        std::function<void()> onBox;
-    } dialogs;
+    FakeDialogs dialogs;
     FrmSelectFiles window(program, virelda::NumberFormat{}, dialogs, [] {});
     window.show();
     const auto second = oneFile(other);
@@ -211,7 +200,7 @@ TEST_F(FileDropTest, TheSelectionWindowRefusesDropsWhileALoadRunsOrWaits) {
 }
 
 TEST_F(FileDropTest, TheAnalysisWindowHandsOneDroppedFileOn) {
-    analysis_test::ScriptedDialogs dialogs;
+    FakeDialogs dialogs;
     FrmStatAnalysis window(program, virelda::NumberFormat{}, dialogs);
     window.show();
     QSignalSpy spy(&window, &FrmStatAnalysis::fileDropped);

@@ -17,7 +17,11 @@
 #include <memory>
 
 #include "analysis/text_grid.h"
-#include "test_print_recording.h"
+#include "support/print_recording.h"
+
+using test_support::RecordedPage;
+using test_support::RecordedText;
+using test_support::RecordingDevice;
 
 namespace {
 

@@ -1,22 +1,43 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+#include <cstdio>
+
+#include "cancel_child.h"
+#include "shell/quit_program.h"
+#include "shell/tray_icon.h"
 
 #include "statfile/loader.h"
 #include "statfile/ui/frm_select_files.h"
 #include "statfile/ui/window_loader_sink.h"
-#include "test_layout_checks.h"
-#include "test_shell_fakes.h"
+#include "support/fake_dialogs.h"
+#include "support/fake_shell.h"
+#include "support/files.h"
+#include "support/layout_checks.h"
+#include "support/widget_helpers.h"
 #include "widgets/elided_label.h"
 #include "widgets/status_indicators.h"
+
+using test_support::child;
+using test_support::click;
+using test_support::clippedControls;
+using test_support::FakeDialogs;
+using test_support::FakeTray;
+using test_support::RecordedBox;
+using test_support::writeTestFile;
 
 namespace {
 
@@ -35,7 +56,7 @@ class SelectFilesTest : public ::testing::Test {
 
     // Answers the open dialog with `path` and presses "&Open".
     void open(const QString& path) {
-        dialogs.answers.push_back(path);
+        dialogs.openNames.push_back(path);
         click(window.get(), "cmdSelectStatFile");
     }
 
@@ -55,7 +76,7 @@ class SelectFilesTest : public ::testing::Test {
 
     QTemporaryDir dir;
     virelda::StatFileState file;
-    RecordingDialogs dialogs;
+    FakeDialogs dialogs;
     int quits = 0;
     std::unique_ptr<FrmSelectFiles> window;
 };
@@ -226,7 +247,7 @@ TEST_F(SelectFilesTest, CancelledDialogEmptiesThePathAndKeepsTheLoadedFile) {
     ASSERT_EQ(file.data.BpoCount(), 1);
     ASSERT_EQ(get<QLabel>("lblStatFile")->text(), path);
 
-    dialogs.answers.push_back(QString());
+    dialogs.openNames.push_back(QString());
     click(window.get(), "cmdSelectStatFile");
     EXPECT_EQ(dialogs.openCalls, 2);
     EXPECT_TRUE(get<QLabel>("lblStatFile")->text().isEmpty());
@@ -236,7 +257,7 @@ TEST_F(SelectFilesTest, CancelledDialogEmptiesThePathAndKeepsTheLoadedFile) {
     // A cancel in a fresh window leaves "&Next" disabled.
     FrmSelectFiles fresh(file, virelda::NumberFormat{}, dialogs, [] {});
     fresh.show();
-    dialogs.answers.push_back(QString());
+    dialogs.openNames.push_back(QString());
     click(&fresh, "cmdSelectStatFile");
     EXPECT_FALSE(child<QPushButton>(&fresh, "cmdNext")->isEnabled());
     EXPECT_FALSE(child<QPushButton>(&fresh, "cmdReset")->isEnabled());
@@ -249,51 +270,26 @@ TEST_F(SelectFilesTest, DuringALoadOnlyCancelIsLiveAndItQuits) {
     struct Seen {
         bool open, next, reset, cancel, bar, loading;
     } seen{};
-    int boxes = 0;
-    struct Hook final : DialogService {
-        Hook(FrmSelectFiles*& w, Seen& s, int& n) : window(w), seen(s), count(n) {}
-        QMessageBox::StandardButton message(QWidget*, QMessageBox::Icon, const QString&,
-                                            const QString&, QMessageBox::StandardButtons,
-                                            QMessageBox::StandardButton) override {
-            ++count;
-            seen = {child<QPushButton>(window, "cmdSelectStatFile")->isEnabled(),
-                    child<QPushButton>(window, "cmdNext")->isEnabled(),
-                    child<QPushButton>(window, "cmdReset")->isEnabled(),
-                    child<QPushButton>(window, "cmdQuit")->isEnabled(),
-                    child<QProgressBar>(window, "pbFileRead")->isVisible(),
-                    window->loading()};
-            click(window, "cmdQuit");
-            return QMessageBox::Ok;
-        }
-        QMessageBox::StandardButton messageWithCheckBox(
-            QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
-            const QString&, bool& checked, QMessageBox::StandardButtons buttons,
-            QMessageBox::StandardButton defaultButton) override {
-            checked = false;
-            return message(parent, icon, title, text, buttons, defaultButton);
-        }
-        QString openFileName(QWidget*, const QStringList&, const QString&) override {
-            return std::exchange(path, QString());
-        }
-        FrmSelectFiles*& window;
-        Seen& seen;
-        int& count;
-        QString path;
-    };
-    FrmSelectFiles* target = nullptr;
-    Hook hook(target, seen, boxes);
-    hook.path = path;
+    FakeDialogs hook;
     FrmSelectFiles loading(file, virelda::NumberFormat{}, hook, [this] { ++quits; });
-    target = &loading;
+    hook.onBox = [&] {
+        seen = {child<QPushButton>(&loading, "cmdSelectStatFile")->isEnabled(),
+                child<QPushButton>(&loading, "cmdNext")->isEnabled(),
+                child<QPushButton>(&loading, "cmdReset")->isEnabled(),
+                child<QPushButton>(&loading, "cmdQuit")->isEnabled(),
+                child<QProgressBar>(&loading, "pbFileRead")->isVisible(),
+                loading.loading()};
+        click(&loading, "cmdQuit");
+    };
     loading.show();
     // Give it an earlier file, so "&Next" and "&Reset" start enabled.
-    hook.path = writeFile("first.gbp", "ENV\r\n");
+    hook.openNames.push_back(writeFile("first.gbp", "ENV\r\n"));
     click(&loading, "cmdSelectStatFile");
     ASSERT_TRUE(child<QPushButton>(&loading, "cmdNext")->isEnabled());
 
-    hook.path = path;
+    hook.openNames.push_back(path);
     click(&loading, "cmdSelectStatFile");
-    ASSERT_EQ(boxes, 1);
+    ASSERT_EQ(hook.boxes.size(), 1);
     EXPECT_FALSE(seen.open);
     EXPECT_FALSE(seen.next);
     EXPECT_FALSE(seen.reset);
@@ -319,7 +315,7 @@ TEST_F(SelectFilesTest, NextClosesTheWindowAcceptedAndCancelQuits) {
 
 TEST(WindowLoaderSinkTest, RunsPendingMessagesAtMostOncePerInterval) {
     QProgressBar bar;
-    RecordingDialogs dialogs;
+    FakeDialogs dialogs;
     WindowLoaderSink sink(nullptr, &bar, dialogs, {}, 1000);
     int ran = 0;
     QTimer::singleShot(0, [&ran] { ++ran; });
@@ -338,7 +334,7 @@ TEST(WindowLoaderSinkTest, RunsPendingMessagesAtMostOncePerInterval) {
 // The load asks the sink whether to stop; the window answers with "&Cancel".
 TEST(WindowLoaderSinkTest, StopRequestedFollowsTheWindowsAnswer) {
     QProgressBar bar;
-    RecordingDialogs dialogs;
+    FakeDialogs dialogs;
     EXPECT_FALSE(WindowLoaderSink(nullptr, &bar, dialogs).stopRequested());
     bool quitAsked = false;
     const WindowLoaderSink sink(nullptr, &bar, dialogs, [&] { return quitAsked; });
@@ -349,7 +345,7 @@ TEST(WindowLoaderSinkTest, StopRequestedFollowsTheWindowsAnswer) {
 
 TEST(WindowLoaderSinkTest, ShowsBoxesAsLatin1WithTheirIcon) {
     QProgressBar bar;
-    RecordingDialogs dialogs;
+    FakeDialogs dialogs;
     QWidget parent;
     WindowLoaderSink sink(&parent, &bar, dialogs);
     sink.showBox("Read GBP BPS Information", "caf\xe9\t", virelda::BoxIcon::Warning);
@@ -363,7 +359,7 @@ TEST(WindowLoaderSinkTest, ShowsBoxesAsLatin1WithTheirIcon) {
 
 TEST(WindowLoaderSinkTest, AVisibleBarTakesItsValueAtTheNextPassAHiddenOneAtOnce) {
     QProgressBar bar;
-    RecordingDialogs dialogs;
+    FakeDialogs dialogs;
     WindowLoaderSink sink(nullptr, &bar, dialogs, {}, 1000);
     sink.setProgress(7);
     EXPECT_EQ(bar.value(), 7);
@@ -444,7 +440,7 @@ TEST_F(SelectFilesTest, EnterPressesTheFocusedButtonAndF1OpensAbout) {
     QTest::keyClick(window.get(), Qt::Key_F1);
     EXPECT_EQ(abouts, 1);
 
-    dialogs.answers.push_back(QString());  // the open dialog is cancelled
+    dialogs.openNames.push_back(QString());  // the open dialog is cancelled
     auto* open = get<QPushButton>("cmdSelectStatFile");
     open->setFocus();
     QTest::keyClick(open, Qt::Key_Return);
@@ -479,6 +475,123 @@ TEST_F(SelectFilesTest, NothingIsCutOffAtTheMinimumAndMoreRoomGoesToThePath) {
     EXPECT_EQ(path->size(), pathAtDesign + QSize(200, 0));
     EXPECT_EQ(next->size(), nextAtDesign);
     EXPECT_EQ(clippedControls(window.get()), "");
+}
+
+}  // namespace
+
+// "&Cancel" in the middle of a long load ends the program at once. The
+// program's end is a real process exit, so the load runs in a child: this
+// same test binary, whose main runs the child instead of the tests when the
+// variable names a file.
+namespace {
+
+constexpr const char* kFileVariable = kCancelChildVariable;
+constexpr int kLines = 40000;
+
+// Every *BPC line has a partition number that is no number: one box per line,
+// and each box takes a user a moment. The load would last well over a minute.
+void writeLongLoad(const QString& path) {
+    QByteArray bytes = "ENV CANCEL\r\n";
+    const QByteArray line = "*BPC" + QByteArray(309, 'x') + "\r\n";
+    bytes.reserve(bytes.size() + line.size() * kLines);
+    for (int k = 0; k < kLines; ++k) bytes += line;
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+}  // namespace
+
+// The child, run by the test binary's main when kFileVariable names a file:
+// opens it and clicks "&Cancel" 200 ms later, with the real quit routine. It
+// prints what it did; "finished" only if the load ran out.
+int RunCancelChild(const QString& file) {
+    virelda::StatFileState loaded;
+    // Every box takes its user a moment.
+    FakeDialogs dialogs;
+    dialogs.openNames.push_back(file);
+    dialogs.onBox = [] { QThread::msleep(1); };
+    FakeTray backend;
+    TrayIcon tray(backend);
+    ProgramQuitter quitter(tray);
+    FrmSelectFiles window(loaded, virelda::NumberFormat{}, dialogs, [&] { quitter.QuitProgram(); });
+    window.show();
+    auto* open = window.findChild<QPushButton*>(QStringLiteral("cmdSelectStatFile"));
+    auto* cancel = window.findChild<QPushButton*>(QStringLiteral("cmdQuit"));
+    if (open == nullptr || cancel == nullptr) {
+        std::printf("no Open or Cancel button\n");
+        return 4;
+    }
+
+    QTimer::singleShot(200, cancel, [&] {
+        std::printf("cancel lines=%d\n", loaded.loader.LineCounter);
+        std::fflush(stdout);
+        cancel->click();
+        std::printf("returned from cancel\n");
+        std::fflush(stdout);
+    });
+    QTimer::singleShot(0, open, [&] {
+        std::printf("open\n");
+        std::fflush(stdout);
+        open->click();  // the whole load runs inside the click
+        std::printf("finished lines=%d\n", loaded.loader.LineCounter);
+        std::fflush(stdout);
+        QCoreApplication::exit(3);
+    });
+    QEventLoop loop;
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return 5;
+}
+
+namespace {
+
+TEST(SelectFilesCancel, CancelDuringALongLoadEndsTheProgramAtOnce) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("long.gbp"));
+    writeLongLoad(file);
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kFileVariable), file);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    ASSERT_TRUE(child.waitForStarted(10000));
+
+    QByteArray out;
+    QElapsedTimer sinceCancel;
+    QElapsedTimer total;
+    total.start();
+    while (!out.contains("cancel lines=") && total.elapsed() < 60000) {
+        if (!child.waitForReadyRead(1000) && child.state() == QProcess::NotRunning) break;
+        out += child.readAllStandardOutput();
+    }
+    ASSERT_TRUE(out.contains("cancel lines="))
+        << out.constData() << child.readAllStandardError().constData();
+    sinceCancel.start();
+    const bool ended = child.waitForFinished(3000);
+    const qint64 endedAfterMs = sinceCancel.elapsed();
+    out += child.readAllStandardOutput();
+    if (!ended) {
+        child.kill();
+        child.waitForFinished(5000);
+    }
+    ASSERT_TRUE(ended) << "still running 3 s after \"&Cancel\"\n" << out.constData();
+    // Measured from the moment the parent saw the click coming, so generous.
+    EXPECT_LT(endedAfterMs, 1000);
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0);
+    EXPECT_FALSE(out.contains("finished")) << out.constData();
+    EXPECT_FALSE(out.contains("returned from cancel")) << out.constData();
+
+    // The click came in the middle of the load, not before or after it.
+    const int at = out.indexOf("cancel lines=");
+    const int lines = out.mid(at + 13).split('\n').front().toInt();
+    EXPECT_GT(lines, 1) << out.constData();
+    EXPECT_LT(lines, kLines + 1) << out.constData();
 }
 
 }  // namespace

@@ -17,7 +17,19 @@
 #include "shell/quit_program.h"
 #include "statfile/loader.h"
 #include "statfile/ui/frm_select_files.h"
-#include "test_shell_fakes.h"
+#include "support/fake_dialogs.h"
+#include "support/fake_shell.h"
+#include "support/files.h"
+#include "support/widget_helpers.h"
+
+using test_support::child;
+using test_support::click;
+using test_support::FakeDialogs;
+using test_support::FakeStarter;
+using test_support::FakeTray;
+using test_support::ModalScript;
+using test_support::RecordedBox;
+using test_support::writeTestFile;
 
 namespace {
 
@@ -46,7 +58,7 @@ class ShellTest : public ::testing::Test {
     void chooseAndGoOn(const QString& path) {
         script.then("frmSelectFiles", [this, path](QDialog* d) {
             log.append(QStringLiteral("selection"));
-            dialogs.answers.push_back(path);
+            dialogs.openNames.push_back(path);
             click(d, "cmdSelectStatFile");
             click(d, "cmdNext");
         });
@@ -68,9 +80,9 @@ class ShellTest : public ::testing::Test {
     QTemporaryDir dir;
     QString firstFile, secondFile;
     QStringList log;
-    LoggingTray backend{log};
+    FakeTray backend{log};
     TrayIcon tray{backend};
-    RecordingDialogs dialogs;
+    FakeDialogs dialogs;
     FakeStarter starter;
     virelda::StatFileState file;
     // Records the end and lets every modal step return, as the process
@@ -96,7 +108,7 @@ TEST_F(ShellTest, StartsWithIconThenTitleThenSelectionThenActivatedAnalysis) {
         EXPECT_TRUE(file.loader.StatFilePath.empty());
         EXPECT_FALSE(shell->quitRequested());
         EXPECT_FALSE(shell->analysisWindow()->isVisible());
-        dialogs.answers.push_back(firstFile);
+        dialogs.openNames.push_back(firstFile);
         click(d, "cmdSelectStatFile");
         click(d, "cmdNext");
     });
@@ -132,7 +144,7 @@ TEST_F(ShellTest, BackShowsAFreshSelectionWindowAndActivatesAgain) {
         EXPECT_EQ(shell->currentWindow(), d);
         EXPECT_TRUE(child<QLabel>(d, "lblStatFile")->text().isEmpty());
         EXPECT_FALSE(child<QPushButton>(d, "cmdNext")->isEnabled());
-        dialogs.answers.push_back(secondFile);
+        dialogs.openNames.push_back(secondFile);
         click(d, "cmdSelectStatFile");
         click(d, "cmdNext");
     });
@@ -181,7 +193,7 @@ TEST_F(ShellTest, RestoreBringsTheCurrentWindowForwardWithoutActivating) {
         EXPECT_EQ(shell->currentWindow(), d);
         EXPECT_TRUE(d->isVisible());
         EXPECT_FALSE(shell->analysisWindow()->isVisible());
-        dialogs.answers.push_back(firstFile);
+        dialogs.openNames.push_back(firstFile);
         click(d, "cmdSelectStatFile");
         click(d, "cmdNext");
     });
@@ -290,10 +302,10 @@ TEST_P(ShellStartFileTest, OpensTheFileInTheFirstSelectionStepInsteadOfTheDialog
     // The boxes the dialog's way shows for the same file.
     QStringList expected;
     {
-        RecordingDialogs manual;
+        FakeDialogs manual;
         virelda::StatFileState elsewhere;
         FrmSelectFiles window(elsewhere, virelda::NumberFormat{}, manual, [] {});
-        manual.answers.push_back(path);
+        manual.openNames.push_back(path);
         window.show();
         click(&window, "cmdSelectStatFile");
         expected = boxTexts(manual.boxes);
@@ -358,7 +370,7 @@ TEST_F(ShellTest, AFileDroppedOnTheAnalysisWindowIsOpenedInAFreshSelectionStep) 
         log.append(QStringLiteral("selection"));
         EXPECT_FALSE(analysis->isVisible());
         EXPECT_EQ(child<QLabel>(d, "lblStatFile")->text(), flat);
-        dialogs.answers.push_back(firstFile);
+        dialogs.openNames.push_back(firstFile);
         click(d, "cmdSelectStatFile");
         click(d, "cmdNext");
     });

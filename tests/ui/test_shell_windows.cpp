@@ -14,7 +14,12 @@
 #include "shell/quit_program.h"
 #include "shell/tray_icon.h"
 #include "shell/utilities_menu.h"
-#include "test_shell_fakes.h"
+#include "support/fake_shell.h"
+#include "support/widget_helpers.h"
+
+using test_support::child;
+using test_support::FakeStarter;
+using test_support::FakeTray;
 
 namespace {
 
@@ -118,7 +123,7 @@ TEST(FrmAboutTest, ShowsItsLabelsAndOkClosesIt) {
 
 TEST(TrayIconTest, RemovingBeforeAddingOrTwiceDoesNothing) {
     QStringList log;
-    LoggingTray backend(log);
+    FakeTray backend(log);
     TrayIcon tray(backend);
     tray.RemoveTrayIcon();
     EXPECT_TRUE(log.isEmpty());
@@ -153,7 +158,7 @@ TEST(TrayIconTest, SystemTrayRunsWhereTheDesktopHasNone) {
 
 TEST(QuitProgramTest, RemovesTheIconThenEndsThroughTheTerminator) {
     QStringList log;
-    LoggingTray backend(log);
+    FakeTray backend(log);
     TrayIcon tray(backend);
     QWidget window;
     tray.AddTrayIcon(QStringLiteral("Virelda is Running"), &window);
@@ -172,7 +177,7 @@ TEST(QuitProgramTest, TheRealTerminatorEndsTheProcessAtOnce) {
     EXPECT_EXIT(
         {
             QStringList log;
-            LoggingTray backend(log);
+            FakeTray backend(log);
             TrayIcon tray(backend);
             ProgramQuitter(tray).QuitProgram();
             std::abort();

@@ -18,27 +18,13 @@
 #include <QValueAxis>
 
 #include "statfile/dataset.h"
-#include "widgets/dialog_service.h"
+#include "support/fake_dialogs.h"
 
 using namespace Qt::Literals::StringLiterals;
+using test_support::FakeDialogs;
+using test_support::RecordedBox;
 
 namespace {
-
-struct Box {
-    QMessageBox::Icon icon;
-    QString title, text;
-};
-
-class FakeDialogs final : public DialogService {
-  public:
-    QMessageBox::StandardButton message(QWidget*, QMessageBox::Icon icon, const QString& title,
-                                        const QString& text, QMessageBox::StandardButtons,
-                                        QMessageBox::StandardButton) override {
-        boxes.push_back({icon, title, text});
-        return QMessageBox::Ok;
-    }
-    std::vector<Box> boxes;
-};
 
 virelda::BpsRecord poolRecord(const char* poolType, const char* ssName,
                               std::vector<std::int32_t> cfHits) {
@@ -193,7 +179,7 @@ TEST(SimGraphsTab, EmptyMemberListReportsAtEachActivation) {
     tab.plot();
     tab.plot();
     ASSERT_EQ(dialogs.boxes.size(), 2u);
-    for (const Box& box : dialogs.boxes) {
+    for (const RecordedBox& box : dialogs.boxes) {
         EXPECT_EQ(box.icon, QMessageBox::Critical);
         EXPECT_EQ(box.title, QStringLiteral("Simulation Graphs"));
         EXPECT_TRUE(box.text.startsWith(

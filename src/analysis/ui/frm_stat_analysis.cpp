@@ -32,6 +32,8 @@
 #include "analysis/ui/text_grid_model.h"
 #include "statfile/loader.h"
 #include "widgets/button_keys.h"
+#include "widgets/byte_text.h"
+#include "widgets/controls.h"
 #include "widgets/design_layout.h"
 #include "widgets/dialog_service.h"
 #include "widgets/elided_label.h"
@@ -43,21 +45,6 @@ namespace {
 constexpr std::array<const char*, 8> kTabCaptions = {
     "Report Info",     "Pool Sim",         "Sim Sizes",        "Object Analysis",
     "Changed Objects", "Included Objects", "Excluded Objects", "Sim Graphs"};
-
-QString latin1(const std::string& text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString utf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QPushButton* makeButton(const QString& name, const QString& text, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
 
 }  // namespace
 
@@ -98,16 +85,13 @@ struct FrmStatAnalysis::Impl {
 
 PrintHeading FrmStatAnalysis::Impl::printHeading(const QString& caption) const {
     const virelda::BppInfo& info = file.data.bppInfo;
-    auto text = [](std::string_view t) {
-        return QString::fromLatin1(t.data(), static_cast<qsizetype>(t.size()));
-    };
     PrintHeading heading;
     heading.caption = caption;
     heading.fileName = QFileInfo(QFile::decodeName(file.loader.StatFilePath.c_str())).fileName();
-    heading.bufferPool = text(info.BufferPool.trimmed());
-    heading.collected =
-        QString(text(info.CollectionDate.trimmed()) + u' ' + text(info.CollectionTime.trimmed()))
-            .trimmed();
+    heading.bufferPool = Latin1Text(info.BufferPool.trimmed());
+    heading.collected = QString(Latin1Text(info.CollectionDate.trimmed()) + u' ' +
+                                Latin1Text(info.CollectionTime.trimmed()))
+                            .trimmed();
     return heading;
 }
 
@@ -167,14 +151,13 @@ FrmStatAnalysis::FrmStatAnalysis(const virelda::StatFileState& file, virelda::Nu
                          new GridTab(d.view(GridId::ExcludeObjectsInfo)),
                          d.simGraphs};
     for (int i = 0; i < 8; ++i)
-        d.tbsStats->addTab(pages[i],
-                           QString::fromLatin1(kTabCaptions[static_cast<std::size_t>(i)]));
+        d.tbsStats->addTab(pages[i], Latin1Text(kTabCaptions[static_cast<std::size_t>(i)]));
 
     d.cmdCopyGridData =
-        makeButton(QStringLiteral("cmdCopyGridData"), QStringLiteral("&Create File"), central);
-    auto* cmdPrint = makeButton(QStringLiteral("cmdPrint"), QStringLiteral("&Print"), central);
-    auto* cmdBack = makeButton(QStringLiteral("cmdBack"), QStringLiteral("< &Back"), central);
-    auto* cmdFinish = makeButton(QStringLiteral("cmdFinish"), QStringLiteral("&Finish"), central);
+        MakeButton(central, QStringLiteral("cmdCopyGridData"), QStringLiteral("&Create File"));
+    auto* cmdPrint = MakeButton(central, QStringLiteral("cmdPrint"), QStringLiteral("&Print"));
+    auto* cmdBack = MakeButton(central, QStringLiteral("cmdBack"), QStringLiteral("< &Back"));
+    auto* cmdFinish = MakeButton(central, QStringLiteral("cmdFinish"), QStringLiteral("&Finish"));
     // A larger window goes to the tabs; the buttons keep their size and
     // stay with the corners they sit in.
     using Give = DesignLayout::Give;
@@ -278,7 +261,7 @@ void FrmStatAnalysis::activate() {
     virelda::PanelValues panel;
     SkipOnFailure([&] { panel = virelda::makePanelValues(data.bppInfo, mark); });
     SkipOnFailure([&] { d.reportInfo->setPanel(panel); });
-    SkipOnFailure([&] { setWindowTitle(latin1(panel.caption)); });
+    SkipOnFailure([&] { setWindowTitle(Latin1Text(panel.caption)); });
     SkipOnFailure([&] {
         d.objects->setPartitionsAvailable(virelda::PoolType::Group, false);
         d.objects->setPartitionsAvailable(virelda::PoolType::Member, false);
@@ -299,8 +282,8 @@ void FrmStatAnalysis::activate() {
     SkipOnFailure([&] {
         const std::int64_t left = d.grids->grids[virelda::GridId::GroupPoolInfo].rowsNotShown;
         if (left > 0)
-            d.dialogs.message(this, QMessageBox::Warning, utf8(virelda::RowsNotShownTitle),
-                              utf8(virelda::RowsNotShownText(left)));
+            d.dialogs.message(this, QMessageBox::Warning, Utf8Text(virelda::RowsNotShownTitle),
+                              Utf8Text(virelda::RowsNotShownText(left)));
     });
     // The graphs come last so that a message box of theirs finds the window
     // complete.
@@ -339,20 +322,20 @@ void FrmStatAnalysis::exportCurrentGrid() {
     const std::string_view pathView(pathBytes.constData(),
                                     static_cast<std::size_t>(pathBytes.size()));
     if (exportTargetExists(path)) {
-        const auto answer =
-            d.dialogs.message(this, QMessageBox::Question, utf8(virelda::OverwriteQuestionTitle),
-                              utf8(virelda::OverwriteQuestionText(pathView)),
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        const auto answer = d.dialogs.message(this, QMessageBox::Question,
+                                              Utf8Text(virelda::OverwriteQuestionTitle),
+                                              Utf8Text(virelda::OverwriteQuestionText(pathView)),
+                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         if (answer != QMessageBox::Yes) return;
     }
 
     if (const auto failure = writeGridFile(d.grids->grids[*target], path)) {
         d.dialogs.message(this, QMessageBox::Information,
-                          utf8(virelda::ExportFailureTitle(title, pathView)), *failure);
+                          Utf8Text(virelda::ExportFailureTitle(title, pathView)), *failure);
         return;
     }
-    d.dialogs.message(this, QMessageBox::Information, utf8(virelda::ExportSavedTitle),
-                      utf8(virelda::ExportSavedText(title, pathView)));
+    d.dialogs.message(this, QMessageBox::Information, Utf8Text(virelda::ExportSavedTitle),
+                      Utf8Text(virelda::ExportSavedText(title, pathView)));
 }
 
 void FrmStatAnalysis::printInView() {
@@ -360,7 +343,7 @@ void FrmStatAnalysis::printInView() {
     const int tab = d.tbsStats->currentIndex();
     if (tab == virelda::TabSimGraphs) {
         printChartWithPreview(this, d.simGraphs->chartInView(),
-                              d.printHeading(QString::fromLatin1(kTabCaptions[tab])));
+                              d.printHeading(Latin1Text(kTabCaptions[tab])));
         return;
     }
     const std::optional<virelda::GridId> target = d.gridInView();

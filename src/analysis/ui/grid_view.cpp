@@ -8,6 +8,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/ui/text_grid_model.h"
+#include "widgets/byte_text.h"
 #include "widgets/design_layout.h"
 
 GridHeader::GridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
@@ -49,8 +50,7 @@ GridView::GridView(TextGridModel* model, QWidget* parent)
       // wide as the view itself.
       m_fillWidth(m_kind.columns.front().widthTwips == 0) {
     m_model->setParent(this);
-    setObjectName(QString::fromLatin1(m_kind.objectName.data(),
-                                      static_cast<qsizetype>(m_kind.objectName.size())));
+    setObjectName(Latin1Text(m_kind.objectName));
     auto* header = new GridHeader(this);
     setHorizontalHeader(header);
     setModel(model);

@@ -5,6 +5,7 @@
 
 #include "analysis/ui/grid_tab.h"
 #include "analysis/ui/grid_view.h"
+#include "widgets/byte_text.h"
 
 namespace {
 
@@ -38,12 +39,11 @@ ObjectAnalysisTab::ObjectAnalysisTab(PoolGrids gbp, PoolGrids vp, QWidget* paren
     };
     for (const Pool& pool : pools) {
         auto* tabs = new QTabWidget;
-        tabs->setObjectName(QString::fromLatin1(pool.tabsName));
-        tabs->addTab(new GridTab(pool.grids.objects), QString::fromLatin1(pool.objectsCaption));
-        tabs->addTab(new GridTab(pool.grids.partitions),
-                     QString::fromLatin1(pool.partitionsCaption));
+        tabs->setObjectName(Latin1Text(pool.tabsName));
+        tabs->addTab(new GridTab(pool.grids.objects), Latin1Text(pool.objectsCaption));
+        tabs->addTab(new GridTab(pool.grids.partitions), Latin1Text(pool.partitionsCaption));
         m_poolTabs[index(pool.type)] = tabs;
-        m_tbsObject->addTab(wrapped(tabs, m_tbsObject), QString::fromLatin1(pool.dataCaption));
+        m_tbsObject->addTab(wrapped(tabs, m_tbsObject), Latin1Text(pool.dataCaption));
     }
 
     auto* layout = new QVBoxLayout(this);

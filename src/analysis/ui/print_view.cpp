@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "analysis/text_grid.h"
+#include "widgets/byte_text.h"
+#include "widgets/controls.h"
 
 namespace {
 
@@ -22,10 +24,6 @@ constexpr qreal MinTextShrink = 0.7;
 
 const QColor HeaderBack(0xe4, 0xe7, 0xeb);
 const QColor RuleColour(0xa0, 0xa4, 0xaa);
-
-QString latin1(std::string_view text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QFont printFont(qreal points, bool bold) {
     QFont font = QGuiApplication::font();
@@ -177,11 +175,11 @@ void paintRow(QPainter& painter, const virelda::TextGrid& grid, const GridGeomet
         painter.setPen(QPen(RuleColour, 0));
         painter.drawRect(cell);
 
-        const QString text = latin1(grid.text(row, c));
+        const QString text = Latin1Text(grid.text(row, c));
         if (text.isEmpty()) continue;
         const QRectF inner = cell.adjusted(g.padding, 0, -g.padding, 0);
         const bool left = grid.column(c).align == virelda::CellAlign::Left;
-        painter.setPen(qGray(back.rgb()) < 128 ? Qt::white : Qt::black);
+        painter.setPen(IsDark(back) ? Qt::white : Qt::black);
         const int flags = (left ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter;
         const qreal advance = fm.horizontalAdvance(text);
         if (advance <= inner.width()) {

@@ -6,6 +6,8 @@
 
 #include "analysis/analysis.h"
 #include "analysis/ui/grid_view.h"
+#include "widgets/byte_text.h"
+#include "widgets/controls.h"
 #include "widgets/design_layout.h"
 
 namespace {
@@ -16,7 +18,7 @@ constexpr std::array<const char*, 12> kCaptions = {
     "Buffer Pool",  "BP Cache", "Total No Of DB2", "Total No Of Lost Records"};
 
 QLabel* makeCaption(int k, QWidget* parent) {
-    auto* label = new QLabel(QString::fromLatin1(kCaptions[static_cast<std::size_t>(k)]), parent);
+    auto* label = new QLabel(Latin1Text(kCaptions[static_cast<std::size_t>(k)]), parent);
     label->setObjectName(QStringLiteral("lblInfo_%1").arg(k));
     return label;
 }
@@ -26,13 +28,7 @@ QLabel* makeBoxedValue(int k, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setObjectName(QStringLiteral("lblData_%1").arg(k));
     label->setAlignment(Qt::AlignCenter);
-    label->setFrameStyle(QFrame::Box | QFrame::Plain);
-    label->setLineWidth(1);
-    label->setAutoFillBackground(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    palette.setColor(QPalette::WindowText, Qt::black);
-    label->setPalette(palette);
+    SetBoxedLook(label);
     label->setMinimumHeight(label->fontMetrics().height() + 6);
     return label;
 }
@@ -96,8 +92,7 @@ ReportInfoTab::ReportInfoTab(GridView* grid, QWidget* parent) : QWidget(parent),
 
 void ReportInfoTab::setPanel(const virelda::PanelValues& values) {
     for (std::size_t k = 0; k < m_values.size(); ++k) {
-        const std::string& text = values.lblData[k];
-        m_values[k]->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+        m_values[k]->setText(Latin1Text(values.lblData[k]));
     }
 }
 
@@ -105,7 +100,7 @@ QList<PrintValueGroup> ReportInfoTab::printedValues() const {
     auto group = [this](const QString& title, int first, int last) {
         PrintValueGroup g{title, {}};
         for (int k = first; k <= last; ++k)
-            g.values.append({QString::fromLatin1(kCaptions[static_cast<std::size_t>(k)]),
+            g.values.append({Latin1Text(kCaptions[static_cast<std::size_t>(k)]),
                              m_values[static_cast<std::size_t>(k)]->text()});
         return g;
     };

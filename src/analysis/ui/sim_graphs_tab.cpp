@@ -24,13 +24,10 @@
 #include <cmath>
 
 #include "analysis/sim_graphs.h"
+#include "widgets/byte_text.h"
 #include "widgets/dialog_service.h"
 
 namespace {
-
-QString latin1(std::string_view text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Digits after the mark for tick labels at `step` (1, 2 or 5 times 10^k).
 int tickDecimals(double step) {
@@ -73,8 +70,8 @@ struct ChartSlot {
         const auto p = firstDrawn + static_cast<std::size_t>(index);
         if (index < 0 || p >= shown.labels.size()) return {};
         const std::string& value = shown.valueTexts[p];
-        return latin1(shown.labels[p]) % QStringLiteral(": ") %
-               (value.empty() ? QStringLiteral("no value") : latin1(value));
+        return Latin1Text(shown.labels[p]) % QStringLiteral(": ") %
+               (value.empty() ? QStringLiteral("no value") : Latin1Text(value));
     }
 };
 
@@ -211,7 +208,7 @@ QTabWidget* SimGraphsTab::Impl::buildChartTabs(virelda::ChartSet chartSet, const
 
         auto* series = new QBarSeries;
         series->setBarWidth(0.6);
-        slot.bars = new QBarSet(latin1(measure.caption));
+        slot.bars = new QBarSet(Latin1Text(measure.caption));
         slot.bars->setColor(BarColour);
         slot.bars->setBorderColor(BarColour.darker(120));
         slot.bars->setSelectedColor(HoverColour);
@@ -245,10 +242,10 @@ QTabWidget* SimGraphsTab::Impl::buildChartTabs(virelda::ChartSet chartSet, const
 
         slot.view = new QChartView(chart);
         slot.view->viewport()->installEventFilter(new BarToolTips(slot, slot.view));
-        slot.view->setObjectName(latin1(measure.chartName) % QLatin1Char('_') %
+        slot.view->setObjectName(Latin1Text(measure.chartName) % QLatin1Char('_') %
                                  QString::number(setIndex(chartSet)));
         slot.view->setRenderHint(QPainter::Antialiasing);
-        tabs->addTab(slot.view, latin1(measure.tabCaption));
+        tabs->addTab(slot.view, Latin1Text(measure.tabCaption));
     }
     return tabs;
 }
@@ -285,9 +282,10 @@ void SimGraphsTab::Impl::applySet(virelda::ChartSet chartSet, const virelda::Sim
 void SimGraphsTab::Impl::applyChart(ChartSlot& slot, const virelda::SimChart& chart) {
     QChart* qc = slot.view->chart();
     // Centred as one block: the shorter of the two lines sits under the middle.
-    qc->setTitle(QStringLiteral("<div align=\"center\">") % latin1(chart.heading).toHtmlEscaped() %
+    qc->setTitle(QStringLiteral("<div align=\"center\">") %
+                 Latin1Text(chart.heading).toHtmlEscaped() %
                  QStringLiteral("<br><span style=\"font-weight:normal\">") %
-                 latin1(chart.caption).toHtmlEscaped() % QStringLiteral("</span></div>"));
+                 Latin1Text(chart.caption).toHtmlEscaped() % QStringLiteral("</span></div>"));
 
     QList<qreal> values;
     QStringList labels;
@@ -297,7 +295,7 @@ void SimGraphsTab::Impl::applyChart(ChartSlot& slot, const virelda::SimChart& ch
     labels.reserve(static_cast<qsizetype>(chart.labels.size() - first));
     for (std::size_t p = first; p < chart.labels.size(); ++p) {
         values.append(chart.values[p].value_or(0));
-        labels.append(latin1(chart.labels[p]));
+        labels.append(Latin1Text(chart.labels[p]));
     }
 
     slot.bars->deselectAllBars();
@@ -376,14 +374,14 @@ void SimGraphsTab::plot() {
     Impl& d = *m_impl;
     const virelda::SimGraphsPlot result = d.graphs.PlotSimulationGraphs(d.data, d.decimalMark);
     for (const virelda::GraphFailure& failure : result.failures) {
-        d.dialogs.messageRepeated(this, QMessageBox::Critical, latin1(virelda::GraphErrorTitle),
-                                  latin1(virelda::GraphErrorText(failure)), failure.repeat);
+        d.dialogs.messageRepeated(this, QMessageBox::Critical, Latin1Text(virelda::GraphErrorTitle),
+                                  Latin1Text(virelda::GraphErrorText(failure)), failure.repeat);
     }
     if (result.membersChanged) {
         const QSignalBlocker block(d.cboGraphDataMembers);
         d.cboGraphDataMembers->clear();
         for (const std::string& name : d.graphs.members())
-            d.cboGraphDataMembers->addItem(latin1(name));
+            d.cboGraphDataMembers->addItem(Latin1Text(name));
         d.cboGraphDataMembers->setCurrentIndex(d.graphs.selectedIndex().value_or(-1));
     }
     if (result.gbp) {

@@ -8,21 +8,18 @@
 #include <vector>
 
 #include "analysis/text_grid.h"
+#include "widgets/byte_text.h"
+#include "widgets/controls.h"
 
 namespace {
-
-QString latin1(std::string_view text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 Qt::Alignment alignment(virelda::CellAlign align) {
     return align == virelda::CellAlign::Left ? Qt::AlignLeft | Qt::AlignVCenter
                                              : Qt::Alignment(Qt::AlignCenter);
 }
 
-// Black text on the blue member rows is hard to read; dark backs get white text.
-bool isDark(const virelda::Rgb& c) {
-    return 299 * c.r + 587 * c.g + 114 * c.b < 128 * 1000;
+QColor qColour(const virelda::Rgb& c) {
+    return QColor(c.r, c.g, c.b);
 }
 
 }  // namespace
@@ -45,13 +42,13 @@ QVariant TextGridModel::data(const QModelIndex& index, int role) const {
     const int col = index.column();
     switch (role) {
         case Qt::DisplayRole:
-            return latin1(g.text(row, col));
+            return Latin1Text(g.text(row, col));
         case Qt::BackgroundRole:
-            if (const auto colour = g.backColour(row, col))
-                return QBrush(QColor(colour->r, colour->g, colour->b));
+            if (const auto colour = g.backColour(row, col)) return QBrush(qColour(*colour));
             return {};
         case Qt::ForegroundRole:
-            if (const auto colour = g.backColour(row, col); colour && isDark(*colour))
+            // Black text on the blue member rows is hard to read.
+            if (const auto colour = g.backColour(row, col); colour && IsDark(qColour(*colour)))
                 return QBrush(Qt::white);
             return {};
         case Qt::TextAlignmentRole:
@@ -67,7 +64,7 @@ QVariant TextGridModel::headerData(int section, Qt::Orientation orientation, int
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (role) {
         case Qt::DisplayRole:
-            return latin1(g.text(0, section));
+            return Latin1Text(g.text(0, section));
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(alignment(g.column(section).align));
         default:

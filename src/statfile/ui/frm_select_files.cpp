@@ -14,6 +14,7 @@
 #include "statfile/loader.h"
 #include "statfile/ui/window_loader_sink.h"
 #include "widgets/button_keys.h"
+#include "widgets/controls.h"
 #include "widgets/design_layout.h"
 #include "widgets/dialog_service.h"
 #include "widgets/elided_label.h"
@@ -21,13 +22,6 @@
 #include "widgets/status_indicators.h"
 
 namespace {
-
-QPushButton* makeButton(QWidget* parent, const char* name, const char* caption) {
-    auto* button = new QPushButton(QLatin1String(caption), parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    return button;
-}
 
 // Only blanks, as the path label and the loader trim them.
 QString trimBlanks(const QString& text) {
@@ -73,19 +67,13 @@ FrmSelectFiles::FrmSelectFiles(virelda::StatFileState& file, virelda::NumberForm
     info->setObjectName(QStringLiteral("lblInfo_0"));
     inner->addWidget(info, QRect(1470, 900, 0, 0), true);
 
-    m_open = makeButton(frame, "cmdSelectStatFile", "&Open");
+    m_open = MakeButton(frame, QStringLiteral("cmdSelectStatFile"), QStringLiteral("&Open"));
     inner->addWidget(m_open, QRect(240, 1170, 1065, 405), Give::Stay, Give::Stay);
 
     // Elided in the middle, so the file name stays readable.
     m_statFile = new ElidedLabel(Qt::ElideMiddle, frame);
     m_statFile->setObjectName(QStringLiteral("lblStatFile"));
-    m_statFile->setFrameShape(QFrame::Box);
-    m_statFile->setLineWidth(1);
-    m_statFile->setAutoFillBackground(true);
-    QPalette white = m_statFile->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    white.setColor(QPalette::WindowText, Qt::black);
-    m_statFile->setPalette(white);
+    SetBoxedLook(m_statFile);
     m_statFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
     inner->addWidget(m_statFile, QRect(1380, 1200, 5655, 375), Give::Grow, Give::Stay);
 
@@ -95,13 +83,13 @@ FrmSelectFiles::FrmSelectFiles(virelda::StatFileState& file, virelda::NumberForm
     m_imgStat->setAlignment(Qt::AlignCenter);
     inner->addWidget(m_imgStat, QRect(7140, 1080, 480, 480), Give::Follow, Give::Stay);
 
-    m_reset = makeButton(frame, "cmdReset", "&Reset");
+    m_reset = MakeButton(frame, QStringLiteral("cmdReset"), QStringLiteral("&Reset"));
     m_reset->setEnabled(false);
     inner->addWidget(m_reset, QRect(2040, 2460, 984, 408), Give::Stay, Give::Follow);
-    m_next = makeButton(frame, "cmdNext", "&Next");
+    m_next = MakeButton(frame, QStringLiteral("cmdNext"), QStringLiteral("&Next"));
     m_next->setEnabled(false);
     inner->addWidget(m_next, QRect(3165, 2460, 984, 408), Give::Stay, Give::Follow);
-    m_quit = makeButton(frame, "cmdQuit", "&Cancel");
+    m_quit = MakeButton(frame, QStringLiteral("cmdQuit"), QStringLiteral("&Cancel"));
     inner->addWidget(m_quit, QRect(4260, 2460, 1155, 405), Give::Stay, Give::Follow);
 
     m_bar = new QProgressBar(this);

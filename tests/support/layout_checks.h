@@ -16,6 +16,8 @@
 
 #include "widgets/elided_label.h"
 
+namespace test_support {
+
 inline bool isControl(const QWidget* w) {
     return qobject_cast<const QPushButton*>(w) || qobject_cast<const QLabel*>(w) ||
            qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
@@ -57,3 +59,5 @@ inline std::string clippedControls(QWidget* root) {
     }
     return out.join(QStringLiteral("; ")).toStdString();
 }
+
+}  // namespace test_support

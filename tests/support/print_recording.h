@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+namespace test_support {
+
 struct RecordedText {
     QString text;
     QPointF at;
@@ -89,3 +91,5 @@ class RecordingDevice final : public QPaintDevice {
         return 0;
     }
 };
+
+}  // namespace test_support
