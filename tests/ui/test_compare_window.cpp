@@ -15,21 +15,24 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
-#include "../core/compare_test_fixtures.h"
 #include "analysis/compare_grids.h"
 #include "analysis/ui/compare_grid_view.h"
 #include "analysis/ui/frm_compare.h"
+#include "core/compare_test_fixtures.h"
 #include "statfile/loader.h"
+#include "support/fake_dialogs.h"
+#include "support/files.h"
+#include "support/widget_helpers.h"
 #include "test_analysis_fixture.h"
-#include "test_files.h"
-#include "test_shell_fakes.h"
 
 namespace {
 
 using analysis_test::cell;
 using analysis_test::header;
 using analysis_test::releaseOnHeader;
-using analysis_test::ScriptedDialogs;
+using test_support::click;
+using test_support::FakeDialogs;
+using test_support::readAll;
 using ::testing::ElementsAre;
 
 constexpr const char* kTableGrids[] = {"grdCompareMembers", "grdCompareSimulations",
@@ -115,7 +118,7 @@ class CompareWindowTest : public ::testing::Test {
         window->show();
     }
 
-    ScriptedDialogs dialogs;
+    FakeDialogs dialogs;
     std::unique_ptr<FrmCompare> window;
 };
 
@@ -338,7 +341,7 @@ TEST_F(CompareWindowTest, CreateFileWritesTheGridAsShown) {
     dialogs.saveNames = {path};
     dialogs.answers = {QMessageBox::No};
     click(window.get(), "cmdCompareCreateFile");
-    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    ASSERT_EQ(dialogs.boxes.size(), 1);
     EXPECT_EQ(dialogs.boxes.front().icon, QMessageBox::Question);
     EXPECT_EQ(readAll(path), expected);
     EXPECT_EQ(dialogs.lastNames.back(), path);  // the folder chosen last time

@@ -11,7 +11,19 @@
 #include "shell/quit_program.h"
 #include "statfile/loader.h"
 #include "statfile/ui/frm_select_files.h"
-#include "test_shell_fakes.h"
+#include "support/fake_dialogs.h"
+#include "support/fake_shell.h"
+#include "support/files.h"
+#include "support/widget_helpers.h"
+
+using test_support::child;
+using test_support::click;
+using test_support::FakeDialogs;
+using test_support::FakeStarter;
+using test_support::FakeTray;
+using test_support::ModalScript;
+using test_support::RecordedBox;
+using test_support::writeTestFile;
 
 namespace {
 
@@ -33,7 +45,7 @@ class ShellCompareTest : public ::testing::Test {
     // The first selection step opens `path` and goes on with "&Next".
     void startWith(const QString& path) {
         script.then("frmSelectFiles", [this, path](QDialog* d) {
-            dialogs.answers.push_back(path);
+            dialogs.openNames.push_back(path);
             click(d, "cmdSelectStatFile");
             click(d, "cmdNext");
         });
@@ -60,9 +72,9 @@ class ShellCompareTest : public ::testing::Test {
     QTemporaryDir dir;
     QString before, after, flat;
     QStringList log;
-    LoggingTray backend{log};
+    FakeTray backend{log};
     TrayIcon tray{backend};
-    RecordingDialogs dialogs;
+    FakeDialogs dialogs;
     FakeStarter starter;
     virelda::StatFileState file;
     ProgramQuitter quitter{tray, [this](int code) {
@@ -128,7 +140,7 @@ TEST_F(ShellCompareTest, TheAnalysisWindowComparesItsFileWithAnotherWithoutBlock
     // Ctrl+M, in the active analysis window.
     analysis->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(analysis));
-    dialogs.answers.push_back(after);
+    dialogs.openNames.push_back(after);
     QTest::keyClick(analysis, Qt::Key_M, Qt::ControlModifier);
     EXPECT_EQ(dialogs.openFilters, FrmSelectFiles::fileFilters());
     ASSERT_EQ(shell->comparisons().size(), 1);
@@ -144,7 +156,7 @@ TEST_F(ShellCompareTest, TheAnalysisWindowComparesItsFileWithAnotherWithoutBlock
     EXPECT_EQ(file.loader.StatFilePath, before.toStdString());
 
     // A refused second file: a box says so, and no comparison opens.
-    dialogs.answers.push_back(flat);
+    dialogs.openNames.push_back(flat);
     click(analysis, "cmdCompare");
     EXPECT_EQ(shell->comparisons().size(), 1);
     const QStringList said = boxes(QStringLiteral("Compare"));
@@ -170,7 +182,7 @@ TEST_F(ShellCompareTest, TheCommandWaitsForAFileThatWasRead) {
     QTest::keyClick(shell->analysisWindow(), Qt::Key_M, Qt::ControlModifier);
     EXPECT_EQ(dialogs.openCalls, 1);  // the selection's own
     script.then("frmSelectFiles", [this](QDialog* d) {
-        dialogs.answers.push_back(before);
+        dialogs.openNames.push_back(before);
         click(d, "cmdSelectStatFile");
         click(d, "cmdNext");
     });
@@ -181,7 +193,7 @@ TEST_F(ShellCompareTest, TheCommandWaitsForAFileThatWasRead) {
 
 TEST_F(ShellCompareTest, AnotherFileInTheAnalysisWindowLeavesTheComparisonAsItWas) {
     startWith(before);
-    dialogs.answers.push_back(after);
+    dialogs.openNames.push_back(after);
     click(shell->analysisWindow(), "cmdCompare");
     ASSERT_EQ(shell->comparisons().size(), 1);
     FrmCompare* window = shell->comparisons().front();
@@ -197,7 +209,7 @@ TEST_F(ShellCompareTest, AnotherFileInTheAnalysisWindowLeavesTheComparisonAsItWa
     EXPECT_EQ(window->before().data.get(), &file.data);
 
     script.then("frmSelectFiles", [this](QDialog* d) {
-        dialogs.answers.push_back(after);
+        dialogs.openNames.push_back(after);
         click(d, "cmdSelectStatFile");
         click(d, "cmdNext");
     });

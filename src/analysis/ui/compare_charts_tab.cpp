@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "analysis/compare_grids.h"
+#include "widgets/byte_text.h"
 
 namespace {
 
@@ -52,8 +53,7 @@ void setRange(QValueAxis* axis, double low, double high) {
 
 QChartView* CompareChartsTab::makeChartView(const virelda::HitRatioChart& data) {
     auto* chart = new QChart;
-    chart->setTitle(
-        QString::fromLatin1(data.title.data(), static_cast<qsizetype>(data.title.size())));
+    chart->setTitle(Latin1Text(data.title));
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->setMargins(QMargins(4, 4, 4, 4));
     // The files' names are above the tabs; here they would be cut short.

@@ -11,6 +11,7 @@
 
 #include "analysis/compare_grids.h"
 #include "analysis/ui/compare_table_model.h"
+#include "widgets/byte_text.h"
 
 namespace {
 
@@ -74,8 +75,7 @@ QString CompareGridView::copyText(bool withHeaders) const {
     }
     std::sort(rows.begin(), rows.end());
     if (rows.empty() && !withHeaders) return {};
-    const std::string text = virelda::CompareCopyText(m_model->source(), rows, withHeaders);
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    return Latin1Text(virelda::CompareCopyText(m_model->source(), rows, withHeaders));
 }
 
 void CompareGridView::copy(bool withHeaders) {

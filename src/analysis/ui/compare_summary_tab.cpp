@@ -10,6 +10,7 @@
 #include "analysis/compare_grids.h"
 #include "analysis/ui/compare_charts_tab.h"
 #include "analysis/ui/compare_grid_view.h"
+#include "widgets/byte_text.h"
 
 namespace {
 
@@ -91,9 +92,7 @@ void CompareSummaryTab::showWarnings(const std::vector<virelda::CompareWarning>&
         auto* text = new QLabel(line);
         text->setObjectName(QStringLiteral("lblCompareWarning_%1").arg(k));
         text->setWordWrap(true);
-        const std::string& said = warnings[k].text;
-        QString html =
-            QString::fromLatin1(said.data(), static_cast<qsizetype>(said.size())).toHtmlEscaped();
+        QString html = Latin1Text(warnings[k].text).toHtmlEscaped();
         if (warnings[k].kind == virelda::CompareWarningKind::AfterEarlier) {
             // The likely slip: the two files given the wrong way round. Queued:
             // the swap replaces this label.

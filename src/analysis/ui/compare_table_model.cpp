@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "analysis/compare_grids.h"
+#include "widgets/byte_text.h"
+#include "widgets/controls.h"
 
 CompareTableModel::CompareTableModel(virelda::CompareGridSource& source, QObject* parent)
     : QAbstractTableModel(parent),
@@ -31,15 +33,17 @@ QVariant CompareTableModel::data(const QModelIndex& index, int role) const {
             m_source.cellText(row, column, m_cell);
             if (m_source.cellIsFileName(row, column))
                 return QFile::decodeName(QByteArray::fromStdString(m_cell));
-            // A byte of the file is a character.
-            return QString::fromLatin1(m_cell.data(), static_cast<qsizetype>(m_cell.size()));
+            return Latin1Text(m_cell);
         case Qt::BackgroundRole:
             if (const auto colour = m_source.rowColour(row))
                 return QBrush(QColor(colour->r, colour->g, colour->b));
             return {};
         case Qt::ForegroundRole:
-            // The back colours are pale: dark text on them, whatever the theme.
-            if (m_source.rowColour(row)) return QBrush(Qt::black);
+            // Text that reads on the back colour, whatever the theme.
+            if (const auto colour = m_source.rowColour(row)) {
+                const QColor back(colour->r, colour->g, colour->b);
+                return QBrush(IsDark(back) ? Qt::white : Qt::black);
+            }
             return {};
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(m_source.columnIsName(column)
@@ -54,10 +58,8 @@ QVariant CompareTableModel::headerData(int section, Qt::Orientation orientation,
     if (orientation != Qt::Horizontal || section < 0 || section >= m_source.columnCount())
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (role) {
-        case Qt::DisplayRole: {
-            const std::string text = m_source.header(section);
-            return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-        }
+        case Qt::DisplayRole:
+            return Latin1Text(m_source.header(section));
         case Qt::InitialSortOrderRole:
             // The largest figures, the largest changes, are what is looked for.
             return m_source.columnIsNumeric(section) ? Qt::DescendingOrder : Qt::AscendingOrder;

@@ -29,6 +29,9 @@
 #include "analysis/ui/compare_table_model.h"
 #include "analysis/ui/export_file.h"
 #include "statfile/dataset.h"
+#include "widgets/button_keys.h"
+#include "widgets/byte_text.h"
+#include "widgets/controls.h"
 #include "widgets/design_layout.h"
 #include "widgets/dialog_service.h"
 
@@ -57,18 +60,14 @@ constexpr std::array<const char*, 5> kGridNames = {"grdCompareMembers", "grdComp
 constexpr std::array<const char*, 5> kGridFiles = {
     "members.csv", "simulations.csv", "gbp-objects.csv", "vp-objects.csv", "lists.csv"};
 
-QString latin1(std::string_view text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 std::string encodedPath(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
 QString collected(const virelda::StatisticsDataSet& data) {
     const virelda::BppInfo& info = data.bppInfo;
-    return QString(latin1(info.CollectionDate.trimmed()) + u' ' +
-                   latin1(info.CollectionTime.trimmed()))
+    return QString(Latin1Text(info.CollectionDate.trimmed()) + u' ' +
+                   Latin1Text(info.CollectionTime.trimmed()))
         .trimmed();
 }
 
@@ -154,9 +153,8 @@ FrmCompare::FrmCompare(CompareSide before, CompareSide after, char decimalMark,
     d.beforeLabel->setObjectName(QStringLiteral("lblCompareBefore"));
     d.afterLabel = new QLabel(central);
     d.afterLabel->setObjectName(QStringLiteral("lblCompareAfter"));
-    auto* swap = new QPushButton(QStringLiteral("S&wap before and after"), central);
-    swap->setObjectName(QStringLiteral("cmdCompareSwap"));
-    swap->setAutoDefault(false);
+    auto* swap = MakeButton(central, QStringLiteral("cmdCompareSwap"),
+                            QStringLiteral("S&wap before and after"));
     d.perSecond = new QCheckBox(QStringLiteral("Per &second"), central);
     d.perSecond->setObjectName(QStringLiteral("chkComparePerSecond"));
     d.perSecond->setToolTip(
@@ -211,19 +209,16 @@ FrmCompare::FrmCompare(CompareSide before, CompareSide after, char decimalMark,
         d.tableViews[i] =
             new CompareGridView(QLatin1String(kGridNames[i]), d.tableModels[i].get(), page);
         pageLayout->addWidget(d.tableViews[i], 1);
-        d.tabs->addTab(page, latin1(virelda::CompareGridTitle(kGrids[i])));
+        d.tabs->addTab(page, Latin1Text(virelda::CompareGridTitle(kGrids[i])));
     }
     d.charts = new CompareChartsTab;
     d.tabs->addTab(d.charts, QStringLiteral("Hit Ratio Charts"));
 
     auto* bottom = new QHBoxLayout;
-    d.createFile = new QPushButton(QStringLiteral("&Create File"), central);
-    d.createFile->setObjectName(QStringLiteral("cmdCompareCreateFile"));
-    d.createFile->setAutoDefault(false);
+    d.createFile =
+        MakeButton(central, QStringLiteral("cmdCompareCreateFile"), QStringLiteral("&Create File"));
     d.createFile->setToolTip(QStringLiteral("Write the grid in view, as shown, to a CSV file"));
-    auto* close = new QPushButton(QStringLiteral("Cl&ose"), central);
-    close->setObjectName(QStringLiteral("cmdCompareClose"));
-    close->setAutoDefault(false);
+    auto* close = MakeButton(central, QStringLiteral("cmdCompareClose"), QStringLiteral("Cl&ose"));
     bottom->addWidget(d.createFile);
     bottom->addStretch(1);
     bottom->addWidget(close);
@@ -287,9 +282,10 @@ FrmCompare::FrmCompare(CompareSide before, CompareSide after, char decimalMark,
     for (CompareGridView* view : {d.summaryView, d.countsView})
         connect(view, &CompareGridView::exportRequested, this, [this, view] { exportGrid(view); });
 
+    PressFocusedButtonOnEnter(this);
+
     showSides();
-    const QSize wanted(1180, 760);
-    resize(wanted);
+    resize(1180, 760);
 }
 
 FrmCompare::~FrmCompare() {
@@ -413,7 +409,7 @@ void FrmCompare::exportGrid(CompareGridView* view) {
     }
     for (std::size_t i = 0; i < d.tableViews.size(); ++i) {
         if (view != d.tableViews[i]) continue;
-        title = latin1(virelda::CompareGridTitle(kGrids[i]));
+        title = Latin1Text(virelda::CompareGridTitle(kGrids[i]));
         suggested = QLatin1String(kGridFiles[i]);
     }
     const QString start = d.lastExportName.isEmpty()

@@ -168,7 +168,7 @@ FrmStatAnalysis::FrmStatAnalysis(const virelda::StatFileState& file, virelda::Nu
     layout->addWidget(cmdFinish, QRect(10350, 7380, 1110, 375), Give::Follow, Give::Follow);
     // Left of "&Print", at its spacing; the shell enables it once a file is read.
     auto* cmdCompare =
-        makeButton(QStringLiteral("cmdCompare"), QStringLiteral("Co&mpare..."), central);
+        MakeButton(central, QStringLiteral("cmdCompare"), QStringLiteral("Co&mpare..."));
     cmdCompare->setToolTip(QStringLiteral("Compare this file with another one (Ctrl+M)"));
     cmdCompare->setEnabled(false);
     layout->addWidget(cmdCompare, QRect(6765, 7380, 1110, 375), Give::Follow, Give::Follow);

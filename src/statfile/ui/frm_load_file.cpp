@@ -13,6 +13,8 @@
 #include <exception>
 
 #include "statfile/ui/window_loader_sink.h"
+#include "widgets/button_keys.h"
+#include "widgets/controls.h"
 #include "widgets/design_layout.h"
 #include "widgets/dialog_service.h"
 
@@ -40,13 +42,12 @@ FrmLoadFile::FrmLoadFile(virelda::StatFileState& file, virelda::NumberFormat for
     m_bar->setTextVisible(false);
     layout->addWidget(m_bar);
     auto* buttons = new QHBoxLayout;
-    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cancel->setObjectName(QStringLiteral("cmdCancel"));
-    cancel->setAutoDefault(false);
+    auto* cancel = MakeButton(this, QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"));
     buttons->addStretch(1);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
     connect(cancel, &QPushButton::clicked, this, &FrmLoadFile::reject);
+    PressFocusedButtonOnEnter(this);
     resize(420, sizeHint().height());
 }
 
