@@ -3,6 +3,7 @@
 // the ways out.
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -14,9 +15,11 @@
 
 namespace virelda {
 struct StatFileState;
-}
+struct StatisticsDataSet;
+}  // namespace virelda
 class DialogService;
 class QDialog;
+class FrmCompare;
 class FrmStatAnalysis;
 class ProgramQuitter;
 class QMenu;
@@ -47,6 +50,11 @@ class AppShell final : public QObject {
     // window is up (or at once after a quit). With `file`, the first
     // selection step opens it at once and goes on by itself when it was read.
     void start(const QString& file = QString());
+    // `virelda --compare`: icon and title window as at start, then both files
+    // read and their comparison shown alone; closing it ends the program. A
+    // file that is refused or unreadable gets a box naming it, and the
+    // program ends with status 1.
+    void startCompare(const QString& before, const QString& after);
 
     FrmStatAnalysis* analysisWindow() const { return m_analysis.get(); }
     QMenu* utilitiesMenu() const { return m_menu.get(); }
@@ -59,6 +67,12 @@ class AppShell final : public QObject {
     // A file dropped on the analysis window: "< &Back" with the selection
     // step opening `file` as at start.
     void openInSelection(const QString& file);
+    // "Co&mpare..." of the analysis window: asks for the "after" file, reads
+    // it into a data set of its own and opens the comparison window with the
+    // shown file as the "before".
+    void compareWithShown();
+    // The comparison windows open now.
+    QList<FrmCompare*> comparisons() const;
     // "&Finish".
     void finish();
     // "Restore" of the utilities menu: brings the current window forward
@@ -81,6 +95,17 @@ class AppShell final : public QObject {
     bool runSelectionStep(const QString& file);
     void reselect(const QString& file);
     void showAnalysis();
+    // Reads `path` for a comparison in a small loading window over `over`;
+    // null when it was not read (after a box saying so, unless stopped).
+    std::shared_ptr<virelda::StatFileState> readForComparison(const QString& path, QWidget* over,
+                                                              bool& stopped);
+    FrmCompare* openComparison(std::shared_ptr<const virelda::StatisticsDataSet> before,
+                               const QString& beforePath,
+                               std::shared_ptr<const virelda::StatisticsDataSet> after,
+                               const QString& afterPath);
+    // The shown file is about to be replaced: the comparisons that show it
+    // keep it.
+    void keepComparedData();
 
     virelda::StatFileState& m_file;
     virelda::NumberFormat m_format;
@@ -92,5 +117,7 @@ class AppShell final : public QObject {
     std::unique_ptr<QMenu> m_menu;  // after the window: it goes first
     QPointer<QWidget> m_modal;
     QPointer<QDialog> m_about;
+    QList<QPointer<FrmCompare>> m_comparisons;
+    bool m_compareOnly = false;  // started by --compare
     bool m_quitRequested = false;
 };

@@ -17,7 +17,7 @@ int main(int argc, char* argv[]) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
     const CommandLine line = ParseCommandLine(arguments);
-    if (line.action != CommandLine::Action::Run) {
+    if (line.action != CommandLine::Action::Run && line.action != CommandLine::Action::Compare) {
         const QByteArray text = line.text.toLocal8Bit();
         std::fputs(text.constData(), line.exitCode == 0 ? stdout : stderr);
         return line.exitCode;
@@ -41,6 +41,10 @@ int main(int argc, char* argv[]) {
     ToolStarter tools;
     ProgramQuitter quitter(tray);
     AppShell shell(file, format, dialogs, tray, tools, quitter);
-    shell.start(line.file);
+    if (line.action == CommandLine::Action::Compare) {
+        shell.startCompare(line.file, line.afterFile);
+    } else {
+        shell.start(line.file);
+    }
     return QApplication::exec();
 }

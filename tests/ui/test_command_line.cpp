@@ -87,6 +87,9 @@ TEST(CommandLineTest, ParsesEachKindOfCommandLine) {
                 EXPECT_TRUE(line.text.isEmpty());
                 EXPECT_EQ(line.exitCode, 0);
                 break;
+            case Action::Compare:
+                ADD_FAILURE() << "no case here compares";
+                break;
             case Action::Help:
                 EXPECT_EQ(line.exitCode, 0);
                 // Qt's options are let through, not offered.
@@ -103,6 +106,41 @@ TEST(CommandLineTest, ParsesEachKindOfCommandLine) {
                 break;
         }
     }
+}
+
+TEST(CommandLineTest, CompareTakesABeforeAndAnAfterFile) {
+    const auto parse = [](QStringList arguments) {
+        return ParseCommandLine(QStringList{QStringLiteral("virelda")} + arguments);
+    };
+    const QString a = QStringLiteral("a.gbp"), b = QStringLiteral("b.gbp");
+    const CommandLine line = parse({QStringLiteral("--compare"), a, b});
+    EXPECT_EQ(line.action, Action::Compare);
+    EXPECT_EQ(line.file, QDir::current().absoluteFilePath(a));
+    EXPECT_EQ(line.afterFile, QDir::current().absoluteFilePath(b));
+    EXPECT_EQ(line.exitCode, 0);
+    EXPECT_EQ(parse({a, QStringLiteral("--compare"), b}).action, Action::Compare);
+    EXPECT_TRUE(parse({}).afterFile.isEmpty());
+
+    struct Case {
+        QStringList arguments;
+        const char* inText;
+    };
+    const Case errors[] = {
+        {{QStringLiteral("--compare")}, "--compare takes two files, BEFORE and AFTER; 0 were"},
+        {{QStringLiteral("--compare"), a}, "; 1 were given"},
+        {{QStringLiteral("--compare"), a, b, a}, "; 3 were given"},
+        {{QStringLiteral("--compare"), a, QString()}, "empty name"},
+        {{QStringLiteral("--compare=x"), a, b}, "'--compare'"},
+    };
+    for (const Case& c : errors) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        const CommandLine error = parse(c.arguments);
+        EXPECT_EQ(error.action, Action::UsageError);
+        EXPECT_EQ(error.exitCode, 2);
+        EXPECT_TRUE(error.text.contains(QLatin1String(c.inText))) << error.text.toStdString();
+    }
+    EXPECT_TRUE(parse({QStringLiteral("--help")})
+                    .text.contains(QLatin1String("virelda --compare BEFORE AFTER")));
 }
 
 struct RunCase {
@@ -132,6 +170,7 @@ TEST(CommandLineTest, TheProgramAnswersWithoutADisplay) {
          ""},
         {{QStringLiteral("--bogus")}, 2, {}, false, "virelda: Unknown option 'bogus'."},
         {{QStringLiteral("a.gbp"), QStringLiteral("b.gbp")}, 2, {}, false, "Only one FILE"},
+        {{QStringLiteral("--compare"), QStringLiteral("a.gbp")}, 2, {}, false, "two files"},
     };
     for (const RunCase& c : cases) {
         SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());

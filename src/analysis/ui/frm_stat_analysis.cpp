@@ -167,6 +167,15 @@ FrmStatAnalysis::FrmStatAnalysis(const virelda::StatFileState& file, virelda::Nu
     layout->addWidget(cmdPrint, QRect(7950, 7380, 1110, 375), Give::Follow, Give::Follow);
     layout->addWidget(cmdBack, QRect(9135, 7380, 1110, 375), Give::Follow, Give::Follow);
     layout->addWidget(cmdFinish, QRect(10350, 7380, 1110, 375), Give::Follow, Give::Follow);
+    // Left of "&Print", at its spacing; the shell enables it once a file is read.
+    auto* cmdCompare =
+        MakeButton(central, QStringLiteral("cmdCompare"), QStringLiteral("Co&mpare..."));
+    cmdCompare->setToolTip(QStringLiteral("Compare this file with another one (Ctrl+M)"));
+    cmdCompare->setEnabled(false);
+    layout->addWidget(cmdCompare, QRect(6765, 7380, 1110, 375), Give::Follow, Give::Follow);
+    connect(cmdCompare, &QPushButton::clicked, this, &FrmStatAnalysis::compareRequested);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this), &QShortcut::activated,
+            cmdCompare, &QPushButton::click);
     setCentralWidget(central);
 
     auto* sbStatus = new QStatusBar(this);
@@ -231,6 +240,11 @@ void FrmStatAnalysis::setAboutAction(std::function<void()> about) {
 
 void FrmStatAnalysis::setUtilitiesMenu(QMenu* menu) {
     m_impl->utilities = menu;
+}
+
+void FrmStatAnalysis::setCompareAvailable(bool available) {
+    if (auto* button = findChild<QPushButton*>(QStringLiteral("cmdCompare")))
+        button->setEnabled(available);
 }
 
 void FrmStatAnalysis::activate() {

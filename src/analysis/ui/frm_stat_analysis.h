@@ -35,12 +35,18 @@ class FrmStatAnalysis final : public QMainWindow {
     void setAboutAction(std::function<void()> about);
     void setUtilitiesMenu(QMenu* menu);
 
+    // "Co&mpare..." (Ctrl+M) works only while the window shows a file that
+    // was read.
+    void setCompareAvailable(bool available);
+
   signals:
     void backRequested();    // "< &Back"
     void finishRequested();  // "&Finish"
     void closedByUser();     // the close box
     // A file dropped on the window, to be opened in a fresh selection step.
     void fileDropped(const QString& path);
+    // "Co&mpare...": the shown file against another the shell asks for.
+    void compareRequested();
 
   protected:
     void showEvent(QShowEvent* event) override;

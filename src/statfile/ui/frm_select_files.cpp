@@ -188,6 +188,7 @@ bool FrmSelectFiles::openPath(const QString& chosen) {
         m_bar->hide();
     }
     setLoading(false);
+    m_fileRead = outcome == virelda::OpenOutcome::Loaded;
     // A refused or unreadable file must not look like one that was read.
     m_imgStat->setPixmap(m_imgLst[outcome == virelda::OpenOutcome::Loaded ? 1 : 2]);
     if (!loaded) return false;

@@ -34,6 +34,9 @@ class FrmSelectFiles final : public QDialog {
     static QString preselectedFilter();
 
     bool loading() const { return m_loading; }
+    // Whether the last "&Open" read its file (a file "&Next" goes on with
+    // may also have been refused).
+    bool fileRead() const { return m_fileRead; }
 
     // The "&Open" step on `path`, as if the dialog had returned it. True when
     // the file was read; false when it was refused (a *CHD file, no
@@ -71,6 +74,7 @@ class FrmSelectFiles final : public QDialog {
     QProgressBar* m_bar;
     QStatusBar* m_status;
     bool m_loading = false;
+    bool m_fileRead = false;
     // "&Cancel" was pressed: a load running then stops at once. The quit
     // routine never returns in the program; where a test's does, the load
     // still must not go on.
