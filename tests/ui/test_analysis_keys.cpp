@@ -225,6 +225,10 @@ TEST_F(AnalysisKeysTest, CtrlCCopiesTheHighlightedRowsAndShiftArrowsExtendThem) 
     EXPECT_EQ(highlighted(bpp), (std::vector<int>{0, 1}));
     press(Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(clipboard(), db2b + db1);
+    press(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(clipboard(), QStringLiteral("Member Name\t# Of Buffers\tSeq Threshold\tPage "
+                                          "Steal\t# Of GetPages\t# Of Lost Recs\n") +
+                               db2b + db1);
     // Back up over the anchor: only it is left.
     press(Qt::Key_Up, Qt::ShiftModifier);
     EXPECT_EQ(highlighted(bpp), (std::vector<int>{0}));

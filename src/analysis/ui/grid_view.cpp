@@ -246,6 +246,12 @@ void GridView::keyPressEvent(QKeyEvent* event) {
         copyHighlighted(false);
         return;
     }
+    // With the headers, as the comparison window's grids copy.
+    if (key == Qt::Key_C && mods == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        event->accept();
+        copyHighlighted(true);
+        return;
+    }
     if (event->matches(QKeySequence::SelectAll)) {
         event->accept();
         highlightAll();
@@ -363,6 +369,7 @@ void GridView::openMenu(const QPoint& globalPos) {
         m_copyWithHeaders = m_menu->addAction(QStringLiteral("Copy with &headers"), this,
                                               [this] { copyHighlighted(true); });
         m_copyWithHeaders->setObjectName(QStringLiteral("mnuGridCopyWithHeaders"));
+        m_copyWithHeaders->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
         m_menu->addSeparator();
         QAction* all =
             m_menu->addAction(QStringLiteral("Select &all"), this, [this] { highlightAll(); });

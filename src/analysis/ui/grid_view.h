@@ -2,7 +2,8 @@
 // rules: a release on a header section sorts by it (shared direction) where
 // the grid kind sorts, every handled release highlights the current row across
 // all columns, and an object grid asks for its partitions. Tab leaves the
-// grid; Ctrl+C copies the highlighted rows, Ctrl+A highlights them all,
+// grid; Ctrl+C copies the highlighted rows (Ctrl+Shift+C with the headers),
+// Ctrl+A highlights them all,
 // Shift with the arrow keys extends them, and a right-button release over the
 // rows, Shift+F10 or the Menu key opens the copy menu.
 #pragma once
