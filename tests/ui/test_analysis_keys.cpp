@@ -22,9 +22,11 @@
 #include "analysis/ui/frm_stat_analysis.h"
 #include "analysis/ui/grid_view.h"
 #include "support/fake_dialogs.h"
+#include "support/layout_checks.h"
 #include "test_analysis_fixture.h"
 
 using namespace analysis_test;
+using test_support::clippedControls;
 using test_support::FakeDialogs;
 
 namespace {
@@ -402,6 +404,12 @@ TEST_F(AnalysisKeysTest, CtrlFFindsObjectNamesWithF3GoingRoundAndChangesNothingE
     ASSERT_TRUE(field->isVisible());
     EXPECT_TRUE(field->hasFocus());
     QTest::keyClicks(field, QStringLiteral("obj."));
+    // The open field fits the window at its smallest.
+    const QSize minimum = window->minimumSize();
+    window->resize(minimum);
+    QApplication::processEvents();
+    EXPECT_EQ(clippedControls(window.get()), "");
+    EXPECT_EQ(window->minimumSize(), minimum);
 
     struct Step {
         int key;
