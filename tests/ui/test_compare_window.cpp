@@ -312,6 +312,28 @@ TEST_F(CompareWindowTest, CopiesTheHighlightedRowsAsTabSeparatedLines) {
     EXPECT_EQ(lists->contextMenuPolicy(), Qt::ActionsContextMenu);
 }
 
+TEST_F(CompareWindowTest, TabLeavesAGridAndCtrlPageKeysSwitchTheTabs) {
+    open(smallPair());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tbsCompare"));
+    showTab(window.get(), 5);
+    CompareGridView* lists = grid(window.get(), "grdCompareLists");
+    ASSERT_TRUE(lists);
+    lists->setFocus();
+    lists->setCurrentIndex(lists->model()->index(0, 0));
+    ASSERT_TRUE(lists->currentIndex().isValid());
+    QTest::keyClick(lists, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), lists);
+    EXPECT_EQ(lists->currentIndex().column(), 0);
+
+    lists->setFocus();
+    QTest::keyClick(lists, Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(tabs->currentIndex(), 4);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
+                    Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(tabs->currentIndex(), 3);
+}
+
 TEST_F(CompareWindowTest, CreateFileWritesTheGridAsShown) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -38,6 +38,8 @@ CompareGridView::CompareGridView(const QString& name, CompareTableModel* model, 
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Tab and Shift+Tab go on to the next control instead of from cell to cell.
+    setTabKeyNavigation(false);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsMovable(false);
     // Fixed row heights: a view over a million rows must never measure them.

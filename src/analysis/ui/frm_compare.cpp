@@ -34,6 +34,7 @@
 #include "widgets/controls.h"
 #include "widgets/design_layout.h"
 #include "widgets/dialog_service.h"
+#include "widgets/tab_keys.h"
 
 namespace {
 
@@ -283,6 +284,7 @@ FrmCompare::FrmCompare(CompareSide before, CompareSide after, char decimalMark,
         connect(view, &CompareGridView::exportRequested, this, [this, view] { exportGrid(view); });
 
     PressFocusedButtonOnEnter(this);
+    InstallTabKeys(this);
 
     showSides();
     resize(1180, 760);
