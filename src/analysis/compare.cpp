@@ -611,7 +611,7 @@ CompareFile describeFile(const StatisticsDataSet& data, std::string_view path, c
     file.data = &data;
     file.fileName = std::filesystem::path(std::string(path)).filename().string();
     const ElapsedResult elapsed = ElapsedSeconds(data.bppInfo.ElapsedTime.view(), decimalMark);
-    file.elapsedSeconds = elapsed.overflow ? 0 : elapsed.seconds;
+    file.elapsedSeconds = elapsed.seconds;
     const int simulations = std::clamp<int>(data.bppInfo.NoOfSimulations, 0, MaxSimulations);
     for (std::size_t i = 0; i < data.BpsList.size(); ++i) {
         const BpsRecord& r = data.BpsList[i];

@@ -314,7 +314,6 @@ class CompareSampleTest : public ::testing::Test {
   protected:
     static void load(const std::string& name, ProgramState& program) {
         statfile_test::RecordingSink sink;
-        InitFieldLayouts(program.layouts);
         OpenChosenFile(program, sink, std::string(VIRELDA_SAMPLES) + "/" + name);
         ASSERT_TRUE(sink.boxes.empty()) << name;
     }
