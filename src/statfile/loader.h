@@ -72,9 +72,27 @@ std::string ReaderErrorText(std::string_view description, std::int32_t field, st
 
 // A seam for tests: when set, called before a record is appended to its
 // list, with the list's size; throwing std::bad_alloc from it stands for
-// memory running out. The program never sets it.
+// memory running out. A parallel load calls it from its threads, with the
+// record's place in the list. The program never sets it.
 using RecordAppendHook = void (*)(std::size_t listSize);
 extern RecordAppendHook RecordAppendHookForTesting;
+
+class LoaderThreads;
+
+// How a load may use the machine's processors. What the user sees is the
+// same whichever way it reads: the same records, boxes and counters.
+struct LoadOptions {
+    // Threads that read the record lines; 0: one per processor. With 1 the
+    // calling thread reads the file alone.
+    unsigned threads = 0;
+    // Above 0: the record lines are cut into pieces of about this many bytes
+    // and read by the threads, however small the file (for tests and the
+    // fuzz target). 0: pieces by the file's size, and a small file read by
+    // the calling thread alone.
+    std::int64_t pieceBytes = 0;
+    // Threads made once for many loads; none: a load makes its own.
+    LoaderThreads* threadPool = nullptr;
+};
 
 void ReadBppRecord(std::string_view line, ReaderContext& ctx);
 void ReadBpsRecord(std::string_view line, ReaderContext& ctx);
@@ -87,13 +105,14 @@ void ReadBpcRecord(std::string_view line, ReaderContext& ctx);
 // load opened them; anything else gets the file failure box. A load ends
 // early, without further boxes, once the sink's stopRequested() says so.
 void OpenChosenFile(StatFileState& file, NumberFormat format, LoaderSink& sink,
-                    std::string_view chosenPath);
+                    std::string_view chosenPath, const LoadOptions& options = {});
 
 // The two steps of OpenChosenFile after the reset: StatFilePath from the
 // trimmed path text and the *CHD refusal, then the load itself.
 void OpenStatFile(StatFileState& file, NumberFormat format, LoaderSink& sink,
-                  std::string_view pathText);
-void LoadStatFile(StatFileState& file, NumberFormat format, LoaderSink& sink);
+                  std::string_view pathText, const LoadOptions& options = {});
+void LoadStatFile(StatFileState& file, NumberFormat format, LoaderSink& sink,
+                  const LoadOptions& options = {});
 
 // Goes with ProgramState.
 inline void OpenChosenFile(ProgramState& program, LoaderSink& sink, std::string_view chosenPath) {

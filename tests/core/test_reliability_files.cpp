@@ -442,11 +442,22 @@ TEST(ReliabilityOutOfMemory, OneBoxAndTheLoadEndsWithWhatWasRead) {
 }
 
 // One line of tens of megabytes, read in blocks: the window's messages run
-// between the blocks, and a stop then ends the read at once, silently.
-class ReliabilityLongLine : public ::testing::Test {
+// between the blocks, and a stop then ends the read at once, silently. Read
+// by the calling thread alone, and by several (which let the window's
+// messages run while they read).
+class ReliabilityLongLine : public ::testing::TestWithParam<bool> {
   protected:
     static constexpr std::size_t LineBytes = 48u << 20;
-    static constexpr int StopAt = 6;
+
+    bool parallel() const { return GetParam(); }
+    // The threads' first pass of messages comes after some milliseconds, when
+    // they may have read much more than a block.
+    int stopAt() const { return parallel() ? 2 : 6; }
+    virelda::LoadOptions options() const {
+        virelda::LoadOptions o;
+        o.threads = parallel() ? 4 : 1;
+        return o;
+    }
 
     // `first` ahead of a line of LineBytes without "*CHD", then a record.
     std::string writeFile(const std::string& first) {
@@ -458,18 +469,20 @@ class ReliabilityLongLine : public ::testing::Test {
         return path;
     }
 
-    // Loads `path`, a stop asked for in the StopAt'th pass of messages.
+    // Loads `path`, a stop asked for in the stopAt()'th pass of messages.
     void loadWithStop(const std::string& path) {
         r.sink.onPending = [&](int call) {
-            if (call == StopAt) r.sink.stop = true;
+            if (call == stopAt()) r.sink.stop = true;
         };
         ASSERT_TRUE(finishesInTime(
-            [&] { virelda::OpenChosenFile(r.file, virelda::NumberFormat{}, r.sink, path); },
+            [&] {
+                virelda::OpenChosenFile(r.file, virelda::NumberFormat{}, r.sink, path, options());
+            },
             [] {}));
     }
 
     void expectStoppedQuietly() {
-        EXPECT_EQ(r.sink.pendingCalls, StopAt) << "read on after the stop";
+        EXPECT_EQ(r.sink.pendingCalls, stopAt()) << "read on after the stop";
         EXPECT_TRUE(r.sink.boxes.empty());
         EXPECT_EQ(r.file.data.BpoCount(), 0);
     }
@@ -478,19 +491,24 @@ class ReliabilityLongLine : public ::testing::Test {
     LoadResult r;
 };
 
-TEST_F(ReliabilityLongLine, StopDuringALongRecordLine) {
+INSTANTIATE_TEST_SUITE_P(Threads, ReliabilityLongLine, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "parallel" : "serial"; });
+
+TEST_P(ReliabilityLongLine, StopDuringALongRecordLine) {
     loadWithStop(writeFile("ENV\r\n"));
     expectStoppedQuietly();
     EXPECT_EQ(r.file.loader.LineCounter, 1);  // only the ENV line counted
     // The bar moved during the line, and the read stopped near its start.
-    EXPECT_GT(r.sink.maxPercent, 0);
+    if (!parallel()) {
+        EXPECT_GT(r.sink.maxPercent, 0);
+    }
     EXPECT_LT(r.sink.maxPercent, 50);
     // Left as a stop leaves a load: the bar not hidden again.
     ASSERT_FALSE(r.sink.visibility.empty());
     EXPECT_TRUE(r.sink.visibility.back());
 }
 
-TEST_F(ReliabilityLongLine, StopDuringTheFirstLineCheck) {
+TEST_P(ReliabilityLongLine, StopDuringTheFirstLineCheck) {
     // The long line is the first: the *CHD check reads it before the load.
     loadWithStop(writeFile(""));
     expectStoppedQuietly();
@@ -499,7 +517,7 @@ TEST_F(ReliabilityLongLine, StopDuringTheFirstLineCheck) {
     EXPECT_EQ(r.sink.maxPercent, -1);
 }
 
-TEST_F(ReliabilityLongLine, WithoutAStopMessagesRunThroughoutTheLine) {
+TEST_P(ReliabilityLongLine, WithoutAStopMessagesRunThroughoutTheLine) {
     struct Case {
         const char* name;
         std::string first;
@@ -513,15 +531,21 @@ TEST_F(ReliabilityLongLine, WithoutAStopMessagesRunThroughoutTheLine) {
         LoadResult plain;
         std::vector<int> percentAtPass;
         plain.sink.onPending = [&](int) { percentAtPass.push_back(plain.sink.lastPercent); };
-        virelda::OpenChosenFile(plain.file, virelda::NumberFormat{}, plain.sink,
-                                writeFile(c.first));
-        EXPECT_GE(plain.sink.pendingCalls, c.minPasses);
+        virelda::OpenChosenFile(plain.file, virelda::NumberFormat{}, plain.sink, writeFile(c.first),
+                                options());
+        // Threads reading a record line let them run by the clock instead.
+        if (!parallel() || c.first.empty()) {
+            EXPECT_GE(plain.sink.pendingCalls, c.minPasses);
+        }
         if (!c.first.empty()) {
             EXPECT_EQ(plain.file.data.BpoCount(), 2);
             EXPECT_TRUE(plain.sink.boxes.empty());
+            EXPECT_EQ(plain.sink.lastPercent, 100);
             // The bar took steps through the line, not one jump at its end.
             const auto distinct = std::set<int>(percentAtPass.begin(), percentAtPass.end());
-            EXPECT_GT(distinct.size(), static_cast<std::size_t>(loadBlocks / 2));
+            if (!parallel()) {
+                EXPECT_GT(distinct.size(), static_cast<std::size_t>(loadBlocks / 2));
+            }
         }
     }
 }

@@ -299,7 +299,7 @@ TEST_F(Loader, LongLinesAndBlockSeams) {
     EXPECT_TRUE(sink.boxes.empty());
     ASSERT_EQ(file.data.BpoCount(), 2);
     EXPECT_EQ(file.data.BpoList[0].ListType.view(), "I");
-    EXPECT_EQ(file.data.BpoList[0].ObjectName.view(), std::string(282, 'z'));
+    EXPECT_EQ(file.data.BpoList[0].ObjectName.padded(), std::string(282, 'z'));
     EXPECT_EQ(file.data.BpoList[1].ObjectName.trimmed(), "LAST");
     EXPECT_EQ(file.loader.LineCounter, 3);
     EXPECT_EQ(file.loader.BytesRead, static_cast<std::int64_t>(bytes.size()) + 2);
@@ -392,6 +392,11 @@ class DataDump {
     void one(const FixedText<N>& t) {
         m_text += '|';
         m_text += t.view();
+    }
+    template <std::size_t N>
+    void one(const TrimmedText<N>& t) {
+        m_text += '|';
+        m_text += t.padded();
     }
     void one(double v) {
         char hex[40];

@@ -151,7 +151,7 @@ TEST_F(Readers, FullBpsLineReadsWithoutABox) {
     EXPECT_EQ(r.GPUsed, 500);
     EXPECT_EQ(r.ReplPercent, 12.5);
     EXPECT_EQ(r.ObjectName.trimmed(), "PAYROLL.TSMAIN");
-    EXPECT_EQ(r.ObjectName.view().size(), 282u);
+    EXPECT_EQ(r.ObjectName.padded().size(), 282u);
     for (int j = 1; j <= 8; ++j) {
         EXPECT_EQ(r.CFHits[j], j);
         EXPECT_EQ(r.MaxIOAvoidance[j], j + 0.25);
@@ -316,10 +316,10 @@ TEST_F(Readers, BpoRecords) {
     ASSERT_EQ(data.BpoCount(), 3);
     EXPECT_TRUE(sink.boxes.empty());
     EXPECT_EQ(data.BpoList[0].ListType.view(), " ");
-    EXPECT_EQ(data.BpoList[0].ObjectName.view(), std::string(282, ' '));
+    EXPECT_EQ(data.BpoList[0].ObjectName.padded(), std::string(282, ' '));
     EXPECT_EQ(data.BpoList[1].ListType.view(), "I");
     EXPECT_EQ(data.BpoList[1].ObjectName.trimmed(), "DB1.TS1");
-    EXPECT_EQ(data.BpoList[1].ObjectName.view().substr(0, 7), "DB1.TS1");
+    EXPECT_EQ(data.BpoList[1].ObjectName.padded().substr(0, 7), "DB1.TS1");
     EXPECT_EQ(data.BpoList[2].ListType.view(), "i");
 }
 
@@ -422,8 +422,8 @@ TEST_F(Readers, EveryNumericFieldReportsItsNumberAndColumn) {
     }
     EXPECT_EQ(data.bppInfo.ElapsedTime.view(), "xxxxxxxx");
     EXPECT_EQ(data.bppInfo.MemberName[32].view(), "xxxx");
-    EXPECT_EQ(data.BpsList.at(0).ObjectName.view(), std::string(282, 'x'));
-    EXPECT_EQ(data.BpoList.at(0).ObjectName.view(), std::string(282, 'x'));
+    EXPECT_EQ(data.BpsList.at(0).ObjectName.padded(), std::string(282, 'x'));
+    EXPECT_EQ(data.BpoList.at(0).ObjectName.padded(), std::string(282, 'x'));
     EXPECT_EQ(data.BpcList.at(0).Cache.view(), "xxxxxx");
 }
 
