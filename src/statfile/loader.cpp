@@ -53,6 +53,7 @@ class Load {
         m_state.BytesRead = 0;
         m_state.LineCounter = 0;
         m_state.outOfMemory = false;
+        m_state.pieces = 0;
         if (m_file.isOpen()) {
             m_state.StatFileLength = m_file.size();
             m_lengthTaken = true;

@@ -42,6 +42,9 @@ struct LoaderState {
     std::int32_t FieldCounter = 0;
     bool fileCompatabilityError = false;
     bool outOfMemory = false;  // a record found no memory: the load ends
+    // The pieces threads read the record lines in; 0 when the calling thread
+    // read them alone.
+    std::int32_t pieces = 0;
 };
 
 // What a load fills: the data set and the loader's counters, kept from one

@@ -274,6 +274,7 @@ class ParallelLoad {
     // kept as soon as it and every piece before it are done.
     ParallelOutcome readAndShow() {
         const std::int64_t startBytes = m_ctx.state.BytesRead;
+        m_ctx.state.pieces = static_cast<std::int32_t>(m_count);
         m_threads->start(m_count, [this](std::size_t job, unsigned thread) {
             readPiece(m_pieces[job], *m_sources[thread]);
         });

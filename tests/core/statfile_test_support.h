@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -59,6 +60,25 @@ inline FixedLine fullBpsLine() {
         l.right(s + 60, 6, "8" + n + ".5").right(s + 66, 10, n + "00");
     }
     l.right(977, 5, "77").right(982, 5, "78");
+    return l;
+}
+
+// A complete *BPP line: three members, four simulations, every field valid.
+inline FixedLine bppLine() {
+    FixedLine l("*BPP", 1657);
+    l.put(5, "HEADER").put(21, "2026-11-27").put(31, "14:05:00").put(39, "SYS1");
+    l.put(43, "V8R1").put(47, "GBPA").put(51, "DSG1").right(55, 10, "3").right(65, 5, "3");
+    for (int i = 1; i <= 32; ++i) {
+        const int b = 70 + 44 * (i - 1);
+        if (i <= 3) l.put(b, "DBA" + std::to_string(i)).put(b + 20, "LRU");
+        l.right(b + 4, 10, std::to_string(i * 1000)).right(b + 14, 6, "80.5");
+        l.right(b + 24, 10, "12345").right(b + 34, 10, "0");
+    }
+    l.put(1478, "BP1").put(1484, "Y").right(1485, 5, "4").put(1490, "01:02:03");
+    for (int n = 1; n <= 8; ++n) {
+        const int b = 1498 + 20 * (n - 1);
+        l.right(b, 10, std::to_string(n * 100)).right(b + 10, 10, std::to_string(n * 10));
+    }
     return l;
 }
 
@@ -131,6 +151,66 @@ class ScratchDir {
 
   private:
     std::filesystem::path m_path;
+};
+
+// Every field of a data set as text, reals bit for bit.
+class DataDump {
+  public:
+    explicit DataDump(const virelda::StatisticsDataSet& d) {
+        const virelda::BppInfo& b = d.bppInfo;
+        add(b.HeaderText, b.CollectionDate, b.CollectionTime, b.SystemName, b.Db2Version,
+            b.HeaderCode, b.DsGroup, b.RecordsLost, b.NoOfMembers, b.BufferPool, b.BpCache,
+            b.NoOfSimulations, b.ElapsedTime);
+        for (int i = 1; i <= virelda::MaxMembers; ++i) {
+            add(b.MemberName[i], b.NoOfBuffers[i], b.SeqThreshold[i], b.PageSteal[i],
+                b.NoOfGetPages[i], b.NoOfLostRecs[i]);
+        }
+        for (int n = 1; n <= virelda::MaxSimulations; ++n)
+            add(b.NoOfDirEntries[n], b.NoOfDataEntries[n]);
+        for (const virelda::BpsRecord& r : d.BpsList) {
+            m_text += "\n*BPS";
+            add(r.HeaderText, r.PoolType, r.RecordType, r.Cache, r.Share, r.SSName, r.GetPages,
+                r.GPUsed, r.ReplPercent, r.ObjectName, r.Partitions, r.PartitionNo, r.ReadAccess,
+                r.WriteAccess);
+            for (int j = 1; j <= virelda::MaxSimulations; ++j) {
+                add(r.CFHits[j], r.InvDeSteal[j], r.INVPageUpdates[j], r.MaxIOAvoidance[j],
+                    r.ReadPageRate[j], r.ReadIORate[j], r.SystemHitRatio[j], r.NoOfHits[j]);
+            }
+        }
+        for (const virelda::BpoRecord& r : d.BpoList) add(r.HeaderText, r.ListType, r.ObjectName);
+        for (const virelda::BpcRecord& r : d.BpcList)
+            add(r.HeaderText, r.Cache, r.ObjectName, r.PartitionNo);
+    }
+    const std::string& text() const { return m_text; }
+    // The reals that are not 0: a load that loses them shows here.
+    int nonZeroReals() const { return m_nonZeroReals; }
+
+  private:
+    template <class... T>
+    void add(const T&... values) {
+        (one(values), ...);
+    }
+    template <std::size_t N>
+    void one(const virelda::FixedText<N>& t) {
+        m_text += '|';
+        m_text += t.view();
+    }
+    template <std::size_t N>
+    void one(const virelda::TrimmedText<N>& t) {
+        m_text += '|';
+        m_text += t.padded();
+    }
+    void one(double v) {
+        char hex[40];
+        std::snprintf(hex, sizeof hex, "|%a", v);
+        m_text += hex;
+        if (v != 0) ++m_nonZeroReals;
+    }
+    void one(std::int32_t v) { m_text += '|' + std::to_string(v); }
+    void one(std::int16_t v) { m_text += '|' + std::to_string(v); }
+
+    std::string m_text;
+    int m_nonZeroReals = 0;
 };
 
 // Joins lines with CR LF after each.

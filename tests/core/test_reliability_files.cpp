@@ -24,6 +24,7 @@
 
 #include "statfile/line_source.h"
 #include "statfile/loader.h"
+#include "statfile/loader_threads.h"
 
 namespace {
 
@@ -324,6 +325,53 @@ TEST(ReliabilityChangingFile, FileRemovedOrReplacedWhileReadEndsTheLoadWithTheFa
         EXPECT_FALSE(r.sink.visibility.back());
         EXPECT_EQ(r.sink.lastPercent, 100);
     }
+}
+
+// Threads reading a file that is cut meanwhile: the first piece that meets the
+// cut ends the load with the one box, what came before it kept in order.
+TEST(ReliabilityChangingFile, FileCutWhileThreadsReadIt) {
+    constexpr int Lines = 12000;
+    static std::string path;  // for the hook, which takes no captures
+    static std::atomic<bool> cut{false};
+    ScratchDir dir;
+    path = (dir / "cut.gbp").string();
+    BpoFile::write(path, Lines);
+    cut = false;
+    struct HookGuard {
+        ~HookGuard() { virelda::RecordAppendHookForTesting = nullptr; }
+    } guard;
+    // A thread about to fill record 2000 cuts the file in the middle of line 8000.
+    virelda::RecordAppendHookForTesting = [](std::size_t index) {
+        if (index == 2000 && !cut.exchange(true)) {
+            const auto at = BpoFile::Env.size() + BpoFile::LineBytes * 8000 + 100;
+            if (truncate(path.c_str(), static_cast<off_t>(at)) != 0) std::abort();
+        }
+    };
+    virelda::LoaderThreads threads(4);
+    virelda::LoadOptions options;
+    options.threadPool = &threads;
+    options.pieceBytes = 64 * 1024;
+    LoadResult r;
+    virelda::OpenChosenFile(r.file, virelda::NumberFormat{}, r.sink, path, options);
+    EXPECT_TRUE(cut);
+    EXPECT_GT(r.file.loader.pieces, 1);
+    BpoFile::expectPrefix(r.file.data);
+    // Every piece before the cut was read before it, as a rule; but a piece
+    // read at once after it fails too.
+    ASSERT_LE(r.sink.boxes.size(), 1u);
+    if (!r.sink.boxes.empty()) {
+        EXPECT_EQ(r.sink.boxes[0].title, "Read GBP File");
+        EXPECT_EQ(r.sink.boxes[0].icon, BoxIcon::Information);
+        EXPECT_EQ(r.sink.boxes[0].text, "Input past end of file");
+        EXPECT_LE(r.file.data.BpoCount(), 8000);
+        // The environment line, the records, and the line that could not be read.
+        EXPECT_EQ(r.file.loader.LineCounter, r.file.data.BpoCount() + 2);
+    } else {
+        EXPECT_EQ(r.file.data.BpoCount(), Lines);
+    }
+    ASSERT_FALSE(r.sink.visibility.empty());
+    EXPECT_FALSE(r.sink.visibility.back());
+    EXPECT_EQ(r.sink.lastPercent, 100);
 }
 
 // A collector still writing: the load reads the file as it was when it was
