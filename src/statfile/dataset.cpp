@@ -4,6 +4,7 @@
 #include <cmath>
 #include <mutex>
 #include <string>
+#include <unordered_set>
 
 #include "statfile/numbers.h"
 
@@ -36,7 +37,9 @@ TextArena& TextArena::operator=(TextArena&& other) noexcept {
 
 std::string_view TextArena::store(std::string_view text) {
     if (static_cast<std::size_t>(m_end - m_next) < text.size()) {
-        const std::size_t size = std::max(ChunkBytes, text.size());
+        const std::size_t grown =
+            m_chunks.empty() ? FirstChunkBytes : std::min(ChunkBytes, 2 * m_chunks.back().size);
+        const std::size_t size = std::max(grown, text.size());
         m_chunks.reserve(m_chunks.size() + 1);  // a throw leaves nothing behind
         std::shared_ptr<char[]> bytes(new char[size]);
         m_next = bytes.get();
@@ -70,10 +73,17 @@ std::size_t TextArena::capacity() const {
 }
 
 std::string_view StoreLooseText(std::string_view text) {
+    // Never freed: its texts outlive every record. Each text is kept once,
+    // so a tool or test that names the same objects again and again does not
+    // make it grow.
     static std::mutex lock;
-    static TextArena* texts = new TextArena;  // never freed: its texts outlive every record
+    static auto* texts = new TextArena;
+    static auto* known = new std::unordered_set<std::string_view>;
     const std::lock_guard<std::mutex> guard(lock);
-    return texts->store(text);
+    if (const auto it = known->find(text); it != known->end()) return *it;
+    const std::string_view stored = texts->store(text);
+    known->insert(stored);
+    return stored;
 }
 
 void ResetDataSet(StatisticsDataSet& data) {

@@ -82,6 +82,8 @@ class TextArena {
     std::size_t capacity() const;
 
   private:
+    // Chunks grow from small (a small file's few names) to ChunkBytes.
+    static constexpr std::size_t FirstChunkBytes = 1024;
     static constexpr std::size_t ChunkBytes = 64 * 1024;
     struct Chunk {
         std::shared_ptr<char[]> bytes;
@@ -102,7 +104,7 @@ class TrimmedText {
     // `arena`. Throws std::bad_alloc, leaving the field as it was.
     void assign(std::string_view text, TextArena& arena);
     // For a record made outside a load (a tool, a test): the text goes to a
-    // store that lasts as long as the program.
+    // store that lasts as long as the program, each distinct text once.
     void assign(std::string_view text);
     std::string_view trimmed() const { return {m_data, m_size}; }
     // The field as FixedText<N> would hold it: left-justified, blank-padded.

@@ -93,7 +93,8 @@ struct LoadOptions {
     // fuzz target). 0: pieces by the file's size, and a small file read by
     // the calling thread alone.
     std::int64_t pieceBytes = 0;
-    // Threads made once for many loads; none: a load makes its own.
+    // Threads made once for many loads, used however few they are (and
+    // `threads` then ignored); none: a load makes its own.
     LoaderThreads* threadPool = nullptr;
 };
 

@@ -98,7 +98,11 @@ class ParallelLoad {
         m_threadCount = options.threadPool != nullptr ? options.threadPool->count()
                         : options.threads != 0        ? options.threads
                                                       : std::thread::hardware_concurrency();
-        if (m_threadCount <= 1) return false;
+        // Threads made for many loads are used however few; otherwise one
+        // thread is the calling thread alone.
+        if (m_threadCount == 0 || (m_threadCount == 1 && options.threadPool == nullptr)) {
+            return false;
+        }
         m_from = m_ctx.file.position();
         m_size = m_ctx.file.size();
         if (m_from < 0 || m_from >= m_size) return false;

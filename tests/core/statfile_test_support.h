@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../../fuzz/data_dump.h"
 #include "statfile/loader.h"
 
 namespace statfile_test {
@@ -153,65 +154,7 @@ class ScratchDir {
     std::filesystem::path m_path;
 };
 
-// Every field of a data set as text, reals bit for bit.
-class DataDump {
-  public:
-    explicit DataDump(const virelda::StatisticsDataSet& d) {
-        const virelda::BppInfo& b = d.bppInfo;
-        add(b.HeaderText, b.CollectionDate, b.CollectionTime, b.SystemName, b.Db2Version,
-            b.HeaderCode, b.DsGroup, b.RecordsLost, b.NoOfMembers, b.BufferPool, b.BpCache,
-            b.NoOfSimulations, b.ElapsedTime);
-        for (int i = 1; i <= virelda::MaxMembers; ++i) {
-            add(b.MemberName[i], b.NoOfBuffers[i], b.SeqThreshold[i], b.PageSteal[i],
-                b.NoOfGetPages[i], b.NoOfLostRecs[i]);
-        }
-        for (int n = 1; n <= virelda::MaxSimulations; ++n)
-            add(b.NoOfDirEntries[n], b.NoOfDataEntries[n]);
-        for (const virelda::BpsRecord& r : d.BpsList) {
-            m_text += "\n*BPS";
-            add(r.HeaderText, r.PoolType, r.RecordType, r.Cache, r.Share, r.SSName, r.GetPages,
-                r.GPUsed, r.ReplPercent, r.ObjectName, r.Partitions, r.PartitionNo, r.ReadAccess,
-                r.WriteAccess);
-            for (int j = 1; j <= virelda::MaxSimulations; ++j) {
-                add(r.CFHits[j], r.InvDeSteal[j], r.INVPageUpdates[j], r.MaxIOAvoidance[j],
-                    r.ReadPageRate[j], r.ReadIORate[j], r.SystemHitRatio[j], r.NoOfHits[j]);
-            }
-        }
-        for (const virelda::BpoRecord& r : d.BpoList) add(r.HeaderText, r.ListType, r.ObjectName);
-        for (const virelda::BpcRecord& r : d.BpcList)
-            add(r.HeaderText, r.Cache, r.ObjectName, r.PartitionNo);
-    }
-    const std::string& text() const { return m_text; }
-    // The reals that are not 0: a load that loses them shows here.
-    int nonZeroReals() const { return m_nonZeroReals; }
-
-  private:
-    template <class... T>
-    void add(const T&... values) {
-        (one(values), ...);
-    }
-    template <std::size_t N>
-    void one(const virelda::FixedText<N>& t) {
-        m_text += '|';
-        m_text += t.view();
-    }
-    template <std::size_t N>
-    void one(const virelda::TrimmedText<N>& t) {
-        m_text += '|';
-        m_text += t.padded();
-    }
-    void one(double v) {
-        char hex[40];
-        std::snprintf(hex, sizeof hex, "|%a", v);
-        m_text += hex;
-        if (v != 0) ++m_nonZeroReals;
-    }
-    void one(std::int32_t v) { m_text += '|' + std::to_string(v); }
-    void one(std::int16_t v) { m_text += '|' + std::to_string(v); }
-
-    std::string m_text;
-    int m_nonZeroReals = 0;
-};
+using data_dump::DataDump;
 
 // Joins lines with CR LF after each.
 inline std::string crlf(std::initializer_list<std::string_view> lines) {
