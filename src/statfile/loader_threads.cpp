@@ -59,7 +59,11 @@ void LoaderThreads::work(unsigned thread) {
         // The job runs unlocked; it stays valid until the batch has ended.
         const Job* job = &m_job;
         guard.unlock();
-        (*job)(index, thread);
+        try {
+            (*job)(index, thread);
+        } catch (...) {
+            // A job keeps its own failures; nothing may end the thread.
+        }
         guard.lock();
         --m_running;
         if (m_next == m_jobs && m_running == 0) m_ended.notify_all();

@@ -59,10 +59,16 @@ struct Piece {
     std::int64_t linesRead = 0;
     std::int64_t bytesRead = 0;  // as BytesRead counts them: each line + 2
     // The load ends with this piece: its line `lastLine` is the last that
-    // counts. With a readFailure that line could not be read, and the
-    // failure gets the loader's box.
+    // counts. When `unread`, that line could not be read, and the failure
+    // gets the loader's box.
     bool ends = false;
     std::int64_t lastLine = 0;
+    enum class Unread : std::uint8_t {
+        No,
+        ReadFailed,  // the description in readFailure
+        NoMemory,
+        Changed,  // the file no longer holds what was counted
+    } unread = Unread::No;
     std::string readFailure;
     std::atomic<bool> done{false};
 };
@@ -184,6 +190,15 @@ class ParallelLoad {
     }
 
     void countPiece(Piece& p, LineSource& source) {
+        try {
+            countLines(p, source);
+        } catch (...) {
+            p.unreadable = true;  // memory ran out; one thread may fare better
+        }
+        source.close();
+    }
+
+    void countLines(Piece& p, LineSource& source) {
         if (p.begin == p.end) return;
         std::string error;
         if (!source.openRange(m_ctx.file, p.begin, p.end, error)) {
@@ -202,7 +217,6 @@ class ParallelLoad {
             RecordKind kind{};
             if (RecordKindOf(line.text, kind)) ++p.records[static_cast<int>(kind)];
         }
-        source.close();
     }
 
     // Room in the lists for every record counted, the records left for the
@@ -220,7 +234,9 @@ class ParallelLoad {
         }
         constexpr auto kMax = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
         StatisticsDataSet& data = m_ctx.data;
-        if (lines >= std::numeric_limits<std::int32_t>::max() ||
+        // A piece may end one line past its count (see readLines).
+        if (lines + static_cast<std::int64_t>(m_count) >=
+                std::numeric_limits<std::int32_t>::max() ||
             data.BpsList.size() + totals[int(RecordKind::Bps)] >= kMax ||
             data.BpoList.size() + totals[int(RecordKind::Bpo)] >= kMax ||
             data.BpcList.size() + totals[int(RecordKind::Bpc)] >= kMax) {
@@ -332,7 +348,19 @@ class ParallelLoad {
             }
             ShowPieceFailure(sink, f, line);
         }
-        if (!p.readFailure.empty()) sink.showBox(kLoaderTitle, p.readFailure, BoxIcon::Information);
+        switch (p.unread) {
+            case Piece::Unread::No:
+                break;
+            case Piece::Unread::ReadFailed:
+                sink.showBox(kLoaderTitle, p.readFailure, BoxIcon::Information);
+                break;
+            case Piece::Unread::NoMemory:
+                sink.showBox(kLoaderTitle, std::strerror(ENOMEM), BoxIcon::Information);
+                break;
+            case Piece::Unread::Changed:
+                sink.showBox(kLoaderTitle, std::strerror(EIO), BoxIcon::Information);
+                break;
+        }
         state.LineCounter = static_cast<std::int32_t>(lineBase + p.linesRead);
         state.BytesRead += p.bytesRead;
         if (p.out.bpp) ApplyBppUpdate(*p.out.bpp, m_ctx.data.bppInfo);
@@ -363,37 +391,35 @@ class ParallelLoad {
         data.BpcList.resize(kept[2]);
     }
 
+    // The line numbered `lines` of the piece could not be read (or no longer
+    // is what was counted): it counts as an empty line, and the load ends
+    // with it. No allocation, as memory may be what ran out.
+    static void endUnread(Piece& p, std::int64_t& lines, std::int64_t& bytes, Piece::Unread why,
+                          std::string* description = nullptr) {
+        p.ends = true;
+        p.lastLine = lines;
+        p.unread = why;
+        if (description != nullptr) p.readFailure.swap(*description);
+        ++lines;
+        bytes += 2;
+    }
+
     void readPiece(Piece& p, LineSource& source) {
-        std::string error;
         std::int64_t lines = 0;
         std::int64_t bytes = 0;
         std::int64_t published = 0;
-        const auto endUnread = [&](std::string description) {
-            p.ends = true;
-            p.lastLine = lines;
-            p.readFailure = std::move(description);
-            ++lines;
-            bytes += 2;
-        };
-        if (p.begin < p.end && !source.openRange(m_ctx.file, p.begin, p.end, error)) {
-            endUnread(std::move(error));
-        } else if (p.begin < p.end) {
-            // The bar follows a long line's blocks too.
-            source.setLongLinePause([&](std::int64_t lineBytes) {
-                if (bytes + lineBytes - published >= kProgressStep) {
-                    m_bytesDone.fetch_add(bytes + lineBytes - published, std::memory_order_relaxed);
-                    published = bytes + lineBytes;
-                }
-                return !cancelled();
-            });
-            readLines(p, source, lines, bytes, published, endUnread);
-            source.close();
+        try {
+            readLines(p, source, lines, bytes, published);
+        } catch (...) {
+            // Memory ran out where a line is read (a long line's head).
+            if (!p.ends) endUnread(p, lines, bytes, Piece::Unread::NoMemory);
         }
+        source.close();
         PieceOutput& out = p.out;
         if (!p.ends && !cancelled() &&
             (out.bps.filled != out.bps.room || out.bpo.filled != out.bpo.room ||
              out.bpc.filled != out.bpc.room)) {
-            endUnread(std::strerror(EIO));  // fewer records than counted
+            endUnread(p, lines, bytes, Piece::Unread::Changed);  // fewer records than counted
         }
         p.linesRead = lines;
         p.bytesRead = bytes;
@@ -405,39 +431,53 @@ class ParallelLoad {
         m_pieceDone.notify_one();
     }
 
-    template <class EndUnread>
     void readLines(Piece& p, LineSource& source, std::int64_t& lines, std::int64_t& bytes,
-                   std::int64_t& published, const EndUnread& endUnread) {
+                   std::int64_t& published) {
+        if (p.begin == p.end) return;
+        std::string error;
+        if (!source.openRange(m_ctx.file, p.begin, p.end, error)) {
+            endUnread(p, lines, bytes, Piece::Unread::ReadFailed, &error);
+            return;
+        }
+        // The bar follows a long line's blocks too.
+        source.setLongLinePause([&](std::int64_t lineBytes) {
+            if (bytes + lineBytes - published >= kProgressStep) {
+                m_bytesDone.fetch_add(bytes + lineBytes - published, std::memory_order_relaxed);
+                published = bytes + lineBytes;
+            }
+            return !cancelled();
+        });
         PieceOutput& out = p.out;
         PieceReader reader(m_ctx.format.fileMarks(), out);
         StatLine line;
-        std::string error;
         while (!cancelled() && !source.atEnd()) {
             if (!source.next(line, error)) {
-                if (!source.stopped()) endUnread(std::move(error));
+                if (!source.stopped())
+                    endUnread(p, lines, bytes, Piece::Unread::ReadFailed, &error);
+                return;
+            }
+            if (lines == p.lines) {
+                endUnread(p, lines, bytes, Piece::Unread::Changed);  // more lines than counted
                 return;
             }
             // What a line changes, to undo it when its failures find no memory.
             const std::size_t failures = out.failures.size();
             const std::size_t filled[3] = {out.bps.filled, out.bpo.filled, out.bpc.filled};
             const std::int32_t fieldCounter = out.lastFieldCounter;
-            const auto undo = [&] {
+            PieceReader::Outcome outcome;
+            try {
+                outcome = reader.readLine(line.text, static_cast<std::uint32_t>(lines));
+            } catch (const std::bad_alloc&) {
                 out.failures.resize(failures);
                 out.bps.filled = filled[0];
                 out.bpo.filled = filled[1];
                 out.bpc.filled = filled[2];
                 out.lastFieldCounter = fieldCounter;
-            };
-            PieceReader::Outcome outcome;
-            try {
-                outcome = reader.readLine(line.text, static_cast<std::uint32_t>(lines));
-            } catch (const std::bad_alloc&) {
-                undo();
-                endUnread(std::strerror(ENOMEM));
+                endUnread(p, lines, bytes, Piece::Unread::NoMemory);
                 return;
             }
             if (outcome == PieceReader::Outcome::NoRoom) {
-                endUnread(std::strerror(EIO));  // more records than counted
+                endUnread(p, lines, bytes, Piece::Unread::Changed);  // more records than counted
                 return;
             }
             bytes += line.length + 2;
