@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "statfile/loader.h"
@@ -83,47 +84,60 @@ class FieldReader {
     // after it are read all the same.
     template <class Record, std::size_t N>
     void readAll(Record& record, const std::array<RecordField, N>& table) {
-        char* const base = reinterpret_cast<char*>(&record);
-        for (std::size_t i = 0; i < N; ++i) {
-            const RecordField& field = table[i];
-            const auto number = static_cast<std::int32_t>(i + 1);
-            const std::string_view piece = cutField(m_line, field.pos);
-            char* const member = base + field.offset;
-            // Reading trims the blanks itself, so "trimmed first" reads the same way.
-            switch (field.kind) {
-                case FieldKind::Text:
-                    assignFixedText(member, field.textSize, piece);
-                    break;
-                case FieldKind::LongText:
-                    try {
-                        reinterpret_cast<LongText*>(member)->assign(piece, m_texts);
-                    } catch (const std::bad_alloc&) {
-                        m_report.failed(number, field.pos.start, FieldFailure::OutOfMemory);
-                    }
-                    break;
-                case FieldKind::Int32:
-                    store(member, readInt32(piece, m_marks), number, field);
-                    break;
-                case FieldKind::Int16:
-                    store(member, readInt16(piece, m_marks), number, field);
-                    break;
-                case FieldKind::Real:
-                    store(member, readReal(piece, m_marks), number, field);
-                    break;
-                case FieldKind::Int32ByWayOfReal: {
-                    const NumResult<double> asReal = readReal(piece, m_marks);
-                    if (asReal.ok()) {
-                        store(member, realToInt32(asReal.value), number, field);
-                    } else {
-                        m_report.failed(number, field.pos.start, failureOf(asReal.error));
-                    }
-                    break;
+        for (std::size_t i = 0; i < N; ++i) readField(record, table[i], i + 1);
+    }
+
+    // The same, with every field's place and kind known when compiled: each
+    // field gets code of its own, and so branches of its own to foresee.
+    // For the kind that makes up most of a large file.
+    template <const auto& Table, class Record>
+    void readAllUnrolled(Record& record) {
+        [&]<std::size_t... I>(std::index_sequence<I...>) {
+            (readField(record, Table[I], I + 1), ...);
+        }
+        (std::make_index_sequence<Table.size()>());
+    }
+
+  private:
+    template <class Record>
+    [[gnu::always_inline]] inline void readField(Record& record, const RecordField& field,
+                                                 std::size_t index) {
+        char* const member = reinterpret_cast<char*>(&record) + field.offset;
+        const auto number = static_cast<std::int32_t>(index);
+        const std::string_view piece = cutField(m_line, field.pos);
+        // Reading trims the blanks itself, so "trimmed first" reads the same way.
+        switch (field.kind) {
+            case FieldKind::Text:
+                assignFixedText(member, field.textSize, piece);
+                break;
+            case FieldKind::LongText:
+                try {
+                    reinterpret_cast<LongText*>(member)->assign(piece, m_texts);
+                } catch (const std::bad_alloc&) {
+                    m_report.failed(number, field.pos.start, FieldFailure::OutOfMemory);
                 }
+                break;
+            case FieldKind::Int32:
+                store(member, readInt32(piece, m_marks), number, field);
+                break;
+            case FieldKind::Int16:
+                store(member, readInt16(piece, m_marks), number, field);
+                break;
+            case FieldKind::Real:
+                store(member, readReal(piece, m_marks), number, field);
+                break;
+            case FieldKind::Int32ByWayOfReal: {
+                const NumResult<double> asReal = readReal(piece, m_marks);
+                if (asReal.ok()) {
+                    store(member, realToInt32(asReal.value), number, field);
+                } else {
+                    m_report.failed(number, field.pos.start, failureOf(asReal.error));
+                }
+                break;
             }
         }
     }
 
-  private:
     static FieldFailure failureOf(NumError error) {
         return error == NumError::Overflow ? FieldFailure::Overflow : FieldFailure::TypeMismatch;
     }
@@ -177,12 +191,22 @@ class BoxReport {
     std::string_view m_title;
 };
 
-template <class Record, std::size_t N>
-void readInto(Record& record, const std::array<RecordField, N>& table, std::string_view line,
-              ReaderContext& ctx, BoxReport& report) {
+// Every field of a kind's table. The long *BPP table, a line or two a file,
+// is walked by a loop; the others are unrolled when compiled.
+template <const auto& Table, class Report, class Record>
+void readFields(FieldReader<Report>& reader, Record& record) {
+    if constexpr (Table.size() > 64) {
+        reader.readAll(record, Table);
+    } else {
+        reader.template readAllUnrolled<Table>(record);
+    }
+}
+
+template <const auto& Table, class Record>
+void readInto(Record& record, std::string_view line, ReaderContext& ctx, BoxReport& report) {
     FieldReader<BoxReport> reader(line, ctx.format.fileMarks(), ctx.data.Texts, report);
-    reader.readAll(record, table);
-    ctx.state.FieldCounter = static_cast<std::int32_t>(N);
+    readFields<Table>(reader, record);
+    ctx.state.FieldCounter = static_cast<std::int32_t>(Table.size());
 }
 
 // Appends a blank record; a count that would pass the 32-bit range or memory
@@ -204,11 +228,11 @@ Record* addRecord(RecordList<Record>& list, BoxReport& report) {
     }
 }
 
-template <class Record, std::size_t N>
-void readRecord(RecordList<Record>& list, const std::array<RecordField, N>& table,
-                std::string_view title, std::string_view line, ReaderContext& ctx) {
+template <const auto& Table, class Record>
+void readRecord(RecordList<Record>& list, std::string_view title, std::string_view line,
+                ReaderContext& ctx) {
     BoxReport report(ctx, title);
-    if (Record* record = addRecord(list, report)) readInto(*record, table, line, ctx, report);
+    if (Record* record = addRecord(list, report)) readInto<Table>(*record, line, ctx, report);
 }
 
 // A piece's report: each failure kept for the loading thread. For a *BPP
@@ -252,10 +276,9 @@ std::size_t memberBytes(const RecordField& field) {
     return sizeof(std::int32_t);
 }
 
-template <class Record, std::size_t N>
-PieceReader::Outcome fillSlice(PieceSlice<Record>& slice, const std::array<RecordField, N>& table,
-                               std::string_view line, DecimalMarks marks, PieceOutput& out,
-                               KeepReport& report) {
+template <const auto& Table, class Record>
+PieceReader::Outcome fillSlice(PieceSlice<Record>& slice, std::string_view line, DecimalMarks marks,
+                               PieceOutput& out, KeepReport& report) {
     if (slice.filled == slice.room) return PieceReader::Outcome::NoRoom;
     try {
         if (RecordAppendHookForTesting != nullptr)
@@ -268,8 +291,8 @@ PieceReader::Outcome fillSlice(PieceSlice<Record>& slice, const std::array<Recor
     Record* record = ::new (static_cast<void*>(slice.first + slice.filled)) Record();
     ++slice.filled;
     FieldReader<KeepReport> reader(line, marks, out.texts, report);
-    reader.readAll(*record, table);
-    out.lastFieldCounter = static_cast<std::int32_t>(N);
+    readFields<Table>(reader, *record);
+    out.lastFieldCounter = static_cast<std::int32_t>(Table.size());
     return report.outOfMemory ? PieceReader::Outcome::EndAfterLine : PieceReader::Outcome::Read;
 }
 
@@ -286,19 +309,19 @@ std::string ReaderErrorText(std::string_view description, std::int32_t field, st
 
 void ReadBppRecord(std::string_view line, ReaderContext& ctx) {
     BoxReport report(ctx, kBppTitle);
-    readInto(ctx.data.bppInfo, BppFields, line, ctx, report);
+    readInto<BppFields>(ctx.data.bppInfo, line, ctx, report);
 }
 
 void ReadBpsRecord(std::string_view line, ReaderContext& ctx) {
-    readRecord(ctx.data.BpsList, BpsFields, kBpsTitle, line, ctx);
+    readRecord<BpsFields>(ctx.data.BpsList, kBpsTitle, line, ctx);
 }
 
 void ReadBpoRecord(std::string_view line, ReaderContext& ctx) {
-    readRecord(ctx.data.BpoList, BpoFields, kBpoTitle, line, ctx);
+    readRecord<BpoFields>(ctx.data.BpoList, kBpoTitle, line, ctx);
 }
 
 void ReadBpcRecord(std::string_view line, ReaderContext& ctx) {
-    readRecord(ctx.data.BpcList, BpcFields, kBpcTitle, line, ctx);
+    readRecord<BpcFields>(ctx.data.BpcList, kBpcTitle, line, ctx);
 }
 
 std::string_view ReaderTitle(RecordKind kind) {
@@ -363,13 +386,13 @@ PieceReader::Outcome PieceReader::readLine(std::string_view line, std::uint32_t 
             return Outcome::Read;
         }
         case RecordKind::Bps:
-            return fillSlice(m_out.bps, BpsFields, line, m_marks, m_out, report);
+            return fillSlice<BpsFields>(m_out.bps, line, m_marks, m_out, report);
         case RecordKind::Bpo:
-            return fillSlice(m_out.bpo, BpoFields, line, m_marks, m_out, report);
+            return fillSlice<BpoFields>(m_out.bpo, line, m_marks, m_out, report);
         case RecordKind::Bpc:
             break;
     }
-    return fillSlice(m_out.bpc, BpcFields, line, m_marks, m_out, report);
+    return fillSlice<BpcFields>(m_out.bpc, line, m_marks, m_out, report);
 }
 
 }  // namespace virelda
