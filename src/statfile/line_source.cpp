@@ -160,7 +160,7 @@ bool LineSource::openRange(const LineSource& file, std::int64_t begin, std::int6
         error = std::strerror(EBADF);
         return false;
     }
-    if (!makeBuffer(end - begin, error)) return false;
+    if (!makeBuffer(std::min<std::int64_t>(end - begin, RangeBlockBytes), error)) return false;
     m_fd = file.m_fd;
     m_ownsFd = false;
     m_base = begin;

@@ -30,6 +30,9 @@ class LineSource {
   public:
     static constexpr std::size_t BlockBytes = std::size_t{1} << 20;
     static constexpr std::size_t LongLineHead = 4096;
+    // A range's blocks: small enough to stay in a core's own cache between
+    // the copy and the scan, as the threads that read ranges share the rest.
+    static constexpr std::int64_t RangeBlockBytes = 256 * 1024;
 
     LineSource() = default;
     ~LineSource();
