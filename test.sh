@@ -96,7 +96,7 @@ package_check() {
     dpkg-deb -c "$deb" | awk '{ sub(/^\./, "", $6); print $6 }' >"$list"
 
     local id=io.virelda.Virelda want=() problems=()
-    want=(/usr/bin/virelda /usr/share/applications/$id.desktop /usr/share/metainfo/$id.metainfo.xml
+    want=(/usr/bin/virelda /usr/bin/virelda-export /usr/share/applications/$id.desktop /usr/share/metainfo/$id.metainfo.xml
           /usr/share/mime/packages/$id.xml /usr/share/icons/hicolor/scalable/apps/$id.svg)
     local size cmd
     for size in 16 32 48 64 128 256; do
@@ -133,14 +133,10 @@ package_check() {
         [[ -z $out ]] || problems+=("groff on ${f##*/}: $out")
     done
     local export_line
-    if [[ -e $tree/usr/bin/virelda-export ]]; then
-        if out=$("$tree/usr/bin/virelda-export" --version 2>&1); then
-            export_line="   virelda-export --version: ${out%%$'\n'*}"
-        else
-            problems+=("virelda-export --version failed: $out")
-        fi
+    if out=$("$tree/usr/bin/virelda-export" --version 2>&1); then
+        export_line="   virelda-export --version: ${out%%$'\n'*}"
     else
-        export_line="   virelda-export --version: skipped, the package holds no virelda-export yet"
+        problems+=("virelda-export --version failed: $out")
     fi
     rm -rf "$tree"
 

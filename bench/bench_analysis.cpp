@@ -26,12 +26,7 @@ long dataRows(const virelda::TextGrid& grid) {
 
 long allDataRows(const virelda::AnalysisGrids& g) {
     long rows = 0;
-    for (const virelda::TextGrid* grid :
-         {&g.grdBPPInfo, &g.grdGroupPoolInfo, &g.grdDirSimsInfo, &g.grdGBPObject,
-          &g.grdGBPObjectPartition, &g.grdVPObject, &g.grdVPObjectPartition,
-          &g.grdCachedObjectsInfo, &g.grdIncludeObjectsInfo, &g.grdExcludeObjectsInfo}) {
-        rows += dataRows(*grid);
-    }
+    for (const virelda::GridId id : virelda::AllGrids) rows += dataRows(g[id]);
     return rows;
 }
 
@@ -40,11 +35,10 @@ constexpr int kListedGridWidthTwips = 11000;
 constexpr int kGetPagesColumn = 3;
 constexpr int kObjectNameColumn = 9;
 
-void sortBy(const char* what, virelda::TextGrid& grid, int column,
-            const virelda::HeaderTexts& headers, virelda::GridSortOrder& order, char mark) {
-    grid.currentCol = column;
+void sortBy(const char* what, virelda::TextGrid& grid, virelda::GridId kind, int column,
+            virelda::GridSortOrder& order, char mark) {
     const auto start = Clock::now();
-    virelda::SortGridColumn(grid, 9, headers, true, order, mark);
+    virelda::SortGridColumn(grid, kind, column, order, mark);
     const double seconds = secondsSince(start);
     std::printf("sort seconds=%.4f rows=%ld key=%s order=%s peak_rss_mb=%.1f\n", seconds,
                 dataRows(grid), what, order.OrderLetter.c_str(), peakRssMb());
@@ -66,14 +60,14 @@ int runAnalysisStage(std::string_view stage, const std::string& path) {
         std::fprintf(stderr, "unknown stage: %.*s\n", static_cast<int>(stage.size()), stage.data());
         return 2;
     }
-    virelda::ProgramState program;
-    loadQuietly(path, program);
-    const char mark = program.decimalMark;
-    const virelda::HeaderLists headers = virelda::makeHeaderLists();
+    virelda::StatFileState program;
+    const virelda::NumberFormat format;
+    loadQuietly(path, program, format);
+    const char mark = format.decimalMark;
     virelda::AnalysisGrids grids;
 
     const auto start = Clock::now();
-    virelda::FillAllGrids(grids, program.data, headers, kListedGridWidthTwips, mark);
+    virelda::FillAllGrids(grids, program.data, kListedGridWidthTwips, mark);
     const double fillSeconds = secondsSince(start);
     if (stage == "activate") {
         std::printf("activate seconds=%.4f rows=%ld peak_rss_mb=%.1f\n", fillSeconds,
@@ -84,7 +78,7 @@ int runAnalysisStage(std::string_view stage, const std::string& path) {
     if (stage == "poolsim") {
         // The pool simulation grid: its own storage, and its export streamed
         // and counted (a file of that size is not the point here).
-        const virelda::TextGrid& pool = grids.grdGroupPoolInfo;
+        const virelda::TextGrid& pool = grids[virelda::GridId::GroupPoolInfo];
         std::size_t bytes = 0;
         const auto exportStart = Clock::now();
         virelda::WriteGridExport(pool, [&bytes](std::string_view piece) {
@@ -101,13 +95,15 @@ int runAnalysisStage(std::string_view stage, const std::string& path) {
         return 0;
     }
 
-    virelda::TextGrid& largest = grids.grdGBPObject.rowCount() >= grids.grdVPObject.rowCount()
-                                     ? grids.grdGBPObject
-                                     : grids.grdVPObject;
+    const virelda::GridId largestKind =
+        grids[virelda::GridId::GbpObject].rowCount() >= grids[virelda::GridId::VpObject].rowCount()
+            ? virelda::GridId::GbpObject
+            : virelda::GridId::VpObject;
+    virelda::TextGrid& largest = grids[largestKind];
     if (stage == "sort") {
         virelda::GridSortOrder order;
-        sortBy("get_pages", largest, kGetPagesColumn, headers.ObjectHeaders, order, mark);
-        sortBy("object_name", largest, kObjectNameColumn, headers.ObjectHeaders, order, mark);
+        sortBy("get_pages", largest, largestKind, kGetPagesColumn, order, mark);
+        sortBy("object_name", largest, largestKind, kObjectNameColumn, order, mark);
         return 0;
     }
 

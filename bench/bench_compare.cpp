@@ -104,14 +104,15 @@ int runCompareStage(int count, char** args) {
     const std::string afterPath = count == 2 ? args[1] : beforePath + " (changed copy)";
 
     const double baseMb = settledRssMb();
-    auto before = std::make_unique<virelda::ProgramState>();
-    auto after = std::make_unique<virelda::ProgramState>();
+    const virelda::NumberFormat format;
+    auto before = std::make_unique<virelda::StatFileState>();
+    auto after = std::make_unique<virelda::StatFileState>();
     const auto loadStart = Clock::now();
-    const long boxes = loadQuietly(beforePath, *before);
+    const long boxes = loadQuietly(beforePath, *before, format);
     const double loadSeconds = secondsSince(loadStart);
     long afterBoxes = 0;
     if (count == 2) {
-        afterBoxes = loadQuietly(afterPath, *after);
+        afterBoxes = loadQuietly(afterPath, *after, format);
     } else {
         after->data = changedCopy(before->data);
     }
@@ -121,7 +122,7 @@ int runCompareStage(int count, char** args) {
     const double startMb = statusMb("VmRSS");
     const auto start = Clock::now();
     const virelda::Comparison comparison = virelda::CompareDataSets(
-        before->data, beforePath, after->data, afterPath, before->decimalMark);
+        before->data, beforePath, after->data, afterPath, format.decimalMark);
     const double seconds = secondsSince(start);
     const double compareMb = (peakReset ? statusMb("VmHWM") : peakRssMb()) - startMb;
 

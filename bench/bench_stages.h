@@ -21,6 +21,10 @@ long loadQuietly(const std::string& path, virelda::StatFileState& file,
 // returns the process exit code. Defined in bench_analysis.cpp.
 int runAnalysisStage(std::string_view stage, const std::string& path);
 
+// The "cli-export" stage: virelda-export --all on the file, and its parts
+// (the load, the fills and writes) on their own. Defined in bench_cli_export.cpp.
+int runCliExportStage(const std::string& path);
+
 // The "graphs" stage: the graph fill through the real chart tab, offscreen.
 // Defined in ui/bench_graphs.cpp when the windows are built.
 int runGraphsStage(const std::string& path);

@@ -7,6 +7,7 @@
 //   poolsim FILE                  the pool simulation grid: fill, storage, export
 //   graphs FILE                   the graph fill through the real chart tab
 //   window FILE                   the activation of the real analysis window
+//   cli-export FILE               virelda-export --all against the load and the exports
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,9 +22,10 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: virelda-bench load FILE [--threads N]\n"
-                 "       virelda-bench activate|sort|export|poolsim|graphs|window FILE\n");
+    std::fprintf(
+        stderr,
+        "usage: virelda-bench load FILE [--threads N]\n"
+        "       virelda-bench activate|sort|export|poolsim|graphs|window|cli-export FILE\n");
     return 2;
 }
 
@@ -72,6 +74,7 @@ int main(int argc, char** argv) {
     if (stage == "activate" || stage == "sort" || stage == "export" || stage == "poolsim") {
         return bench::runAnalysisStage(stage, path);
     }
+    if (stage == "cli-export") return bench::runCliExportStage(path);
     if (stage == "graphs") return bench::runGraphsStage(path);
     if (stage == "window") return bench::runWindowStage(path);
     return usage();

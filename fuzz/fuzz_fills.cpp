@@ -135,15 +135,16 @@ void checkPoolGrid(const TextGrid& grid, const virelda::StatisticsDataSet& data,
 
 // Sorts by every column, the shared direction flipping from one to the next:
 // the rows are moved, never lost or added.
-void sortEveryColumn(const char* name, TextGrid& grid, int lastColumn,
-                     const virelda::HeaderTexts& headers, char mark) {
+void sortEveryColumn(TextGrid& grid, virelda::GridId id, char mark) {
+    const char* name = virelda::gridKind(id).objectName.data();
     const int rows = grid.rowCount();
     virelda::GridSortOrder order;
-    for (int c = 0; c <= lastColumn; ++c) {
-        grid.currentCol = c;
-        virelda::SortGridColumn(grid, static_cast<std::int16_t>(lastColumn), headers, true, order,
-                                mark);
+    for (int c = 0; c < virelda::gridKind(id).sortColumns; ++c) {
+        const auto moved = virelda::SortGridColumn(grid, id, c, order, mark);
         if (grid.rowCount() != rows) fail(name, "rows after a sort", grid.rowCount(), rows);
+        if (!moved) fail(name, "no sort by column", c, c);
+        if (!moved->empty() && static_cast<int>(moved->size()) != rows - 1)
+            fail(name, "rows in the sort order", static_cast<long long>(moved->size()), rows - 1);
     }
     checkExportSlice(name, grid);
 }
@@ -209,9 +210,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         }
     }
 
-    const virelda::HeaderLists headers = virelda::makeHeaderLists();
     auto grids = std::make_unique<virelda::AnalysisGrids>();
-    virelda::FillAllGrids(*grids, *data, headers, 11000, mark);
+    virelda::FillAllGrids(*grids, *data, 11000, mark);
+    using virelda::GridId;
+    const auto grid = [&grids](GridId id) -> TextGrid& { return (*grids)[id]; };
 
     const auto count = [&](auto&& list, auto&& keep) {
         return static_cast<long long>(std::count_if(list.begin(), list.end(), keep));
@@ -229,47 +231,41 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         return count(data->BpoList, [type](const auto& r) { return r.ListType.view() == type; });
     };
 
-    expectRows("report info", grids->grdBPPInfo,
+    expectRows("report info", grid(GridId::BppInfo),
                std::clamp<long long>(info.NoOfMembers, 0, virelda::MaxMembers));
-    checkPoolGrid(grids->grdGroupPoolInfo, *data, poolRecords, virelda::MaxGridRows);
-    expectRows("sim sizes", grids->grdDirSimsInfo, std::max<int>(info.NoOfSimulations, 0));
-    expectRows("GBP objects", grids->grdGBPObject, objects("G"));
-    expectRows("VP objects", grids->grdVPObject, objects("L"));
-    expectRows("changed", grids->grdCachedObjectsInfo, data->BpcCount());
-    expectRows("included", grids->grdIncludeObjectsInfo, listed("I"));
-    expectRows("excluded", grids->grdExcludeObjectsInfo, listed("E"));
-    checkExportSlice("pool", grids->grdGroupPoolInfo);
+    checkPoolGrid(grid(GridId::GroupPoolInfo), *data, poolRecords, virelda::MaxGridRows);
+    expectRows("sim sizes", grid(GridId::DirSimsInfo), std::max<int>(info.NoOfSimulations, 0));
+    expectRows("GBP objects", grid(GridId::GbpObject), objects("G"));
+    expectRows("VP objects", grid(GridId::VpObject), objects("L"));
+    expectRows("changed", grid(GridId::CachedObjectsInfo), data->BpcCount());
+    expectRows("included", grid(GridId::IncludeObjectsInfo), listed("I"));
+    expectRows("excluded", grid(GridId::ExcludeObjectsInfo), listed("E"));
+    checkExportSlice("pool", grid(GridId::GroupPoolInfo));
 
     if (limitByte != 0) {
         TextGrid pool(9);
         const int limit = limitByte * 97;
-        virelda::FillPoolSimGrid(pool, *data, headers, mark, limit);
+        virelda::FillPoolSimGrid(pool, *data, mark, limit);
         checkPoolGrid(pool, *data, poolRecords, limit);
         checkExportSlice("pool, limited", pool);
     }
 
     // The drill-down from the first object rows of either pool.
-    for (int pool = 0; pool < 2; ++pool) {
-        TextGrid& objectGrid = pool == 0 ? grids->grdGBPObject : grids->grdVPObject;
-        TextGrid& partitions =
-            pool == 0 ? grids->grdGBPObjectPartition : grids->grdVPObjectPartition;
+    for (const GridId objectKind : {GridId::GbpObject, GridId::VpObject}) {
+        const TextGrid& objectGrid = grid(objectKind);
+        TextGrid& partitions = grid(*virelda::gridKind(objectKind).partitionGrid);
         for (int row = 1; row < std::min(objectGrid.rowCount(), 4); ++row) {
-            objectGrid.currentRow = row;
             partitions.resetToOneEmptyRow();
-            virelda::DrillDownPartitions(objectGrid, partitions, *data, pool == 0 ? "G" : "L",
-                                         mark);
+            virelda::DrillDownPartitions(objectGrid, objectKind, row, partitions, *data, mark);
             if (partitions.rowCount() - 1 > std::max(data->BpsCount(), 1))
                 fail("partitions", "data rows", partitions.rowCount() - 1, data->BpsCount());
             checkExportSlice("partitions", partitions);
         }
     }
 
-    sortEveryColumn("report info", grids->grdBPPInfo, 5, headers.ReportInfoHeaders, mark);
-    sortEveryColumn("sim sizes", grids->grdDirSimsInfo, 2, headers.SimSizeHeaders, mark);
-    sortEveryColumn("GBP objects", grids->grdGBPObject, 9, headers.ObjectHeaders, mark);
-    sortEveryColumn("VP objects", grids->grdVPObject, 9, headers.ObjectHeaders, mark);
-    sortEveryColumn("changed", grids->grdCachedObjectsInfo, 3, headers.ChangedObjectHeaders, mark);
-    sortEveryColumn("included", grids->grdIncludeObjectsInfo, 1, headers.ListedObjectHeaders, mark);
-    sortEveryColumn("excluded", grids->grdExcludeObjectsInfo, 1, headers.ListedObjectHeaders, mark);
+    for (const GridId id : virelda::AllGrids) {
+        if (virelda::gridKind(id).release == virelda::HeaderRelease::Sort)
+            sortEveryColumn(grid(id), id, mark);
+    }
     return 0;
 }

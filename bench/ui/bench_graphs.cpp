@@ -42,8 +42,9 @@ int runGraphsStage(const std::string& path) {
     char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
 
-    auto program = std::make_unique<virelda::ProgramState>();
-    loadQuietly(path, *program);
+    auto program = std::make_unique<virelda::StatFileState>();
+    const virelda::NumberFormat format;
+    loadQuietly(path, *program, format);
 
     constexpr int runs = 7;
     std::vector<double> core, window;
@@ -51,12 +52,12 @@ int runGraphsStage(const std::string& path) {
         QElapsedTimer timer;
         timer.start();
         virelda::SimGraphs graphs;
-        const auto plot = graphs.PlotSimulationGraphs(program->data, program->decimalMark);
+        const auto plot = graphs.PlotSimulationGraphs(program->data, format.decimalMark);
         core.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e9);
     }
 
     QuietDialogs dialogs;
-    SimGraphsTab tab(program->data, dialogs, program->decimalMark);
+    SimGraphsTab tab(program->data, format, dialogs);
     tab.resize(760, 470);
     tab.show();
     QApplication::processEvents();

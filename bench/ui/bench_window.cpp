@@ -37,10 +37,11 @@ int runWindowStage(const std::string& path) {
     char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
 
-    auto program = std::make_unique<virelda::ProgramState>();
-    loadQuietly(path, *program);
+    auto program = std::make_unique<virelda::StatFileState>();
+    const virelda::NumberFormat format;
+    loadQuietly(path, *program, format);
     QuietDialogs dialogs;
-    FrmStatAnalysis window(*program, dialogs);
+    FrmStatAnalysis window(*program, format, dialogs);
     window.show();
     QApplication::processEvents();
 

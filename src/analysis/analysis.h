@@ -1,44 +1,33 @@
-// What the analysis window shows, built from the data set: the header-text
-// lists, the panel values, every grid's fill, the drill-down, the column sort
-// and the export text.
+// What the analysis window shows, built from the data set: the panel values,
+// every grid's header row and fill, the drill-down, the column sort and the
+// export target.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "analysis/grid_export.h"
+#include "analysis/grid_kinds.h"
 #include "analysis/text_grid.h"
 #include "statfile/dataset.h"
 
 namespace virelda {
 
-using HeaderTexts = std::vector<std::string>;
+// The ten grids of the window, one per kind, each with its kind's columns.
+class AnalysisGrids {
+  public:
+    AnalysisGrids();
 
-struct HeaderLists {
-    HeaderTexts ReportInfoHeaders;     // 7 slots
-    HeaderTexts PoolSimHeaders;        // 10
-    HeaderTexts SimSizeHeaders;        // 4
-    HeaderTexts ObjectHeaders;         // 11
-    HeaderTexts ChangedObjectHeaders;  // 5
-    HeaderTexts ListedObjectHeaders;   // 3
-};
-HeaderLists makeHeaderLists();
+    TextGrid& operator[](GridId id) { return m_grids[gridIndex(id)]; }
+    const TextGrid& operator[](GridId id) const { return m_grids[gridIndex(id)]; }
 
-struct AnalysisGrids {
-    TextGrid grdBPPInfo{6};
-    TextGrid grdGroupPoolInfo{9};
-    TextGrid grdDirSimsInfo{3};
-    TextGrid grdGBPObject{10};
-    TextGrid grdGBPObjectPartition{10};
-    TextGrid grdVPObject{10};
-    TextGrid grdVPObjectPartition{10};
-    TextGrid grdCachedObjectsInfo{4};
-    TextGrid grdIncludeObjectsInfo{2};
-    TextGrid grdExcludeObjectsInfo{2};
+  private:
+    std::array<TextGrid, GridCount> m_grids;
 };
 
 // The tabs of tbsStats, from 0.
@@ -53,15 +42,11 @@ enum StatsTab : int {
     TabSimGraphs,
 };
 
-// The grid "&Create File" writes and the title its boxes name.
-struct ExportTarget {
-    TextGrid AnalysisGrids::*grid = nullptr;
-    std::string_view title;
-};
-// From the selected tab of tbsStats, of tbsObject (0 "GBP Data", 1 "VP Data")
-// and of that one's pool tab set (0 objects, 1 partitions). None on the
-// graphs tab, where there is nothing to export.
-std::optional<ExportTarget> ExportTargetFor(int statsTab, int objectTab, int poolTab);
+// The grid "&Create File" writes, from the selected tab of tbsStats, of
+// tbsObject (0 "GBP Data", 1 "VP Data") and of that one's pool tab set (0
+// objects, 1 partitions). None on the graphs tab, where there is nothing to
+// export.
+std::optional<GridId> ExportTargetFor(int statsTab, int objectTab, int poolTab);
 
 // lblData(0..11) and the window caption.
 struct PanelValues {
@@ -70,51 +55,74 @@ struct PanelValues {
 };
 PanelValues makePanelValues(const BppInfo& info, char decimalMark);
 
-// listedGridWidthTwips: the included/excluded grids' own width, which both of
-// their columns take.
-void SetObjectGridHeaders(AnalysisGrids& grids, const HeaderLists& headers,
-                          int listedGridWidthTwips);
-void FillReportInfoGrid(TextGrid& grid, const BppInfo& info, const HeaderLists& headers,
-                        char decimalMark);
+// Widths, alignments and header texts of row 0 from the grid's kind; the
+// data rows stay. `ownWidthTwips` is the width of the columns that take the
+// grid's own (the included and excluded grids).
+void WriteHeaderRow(TextGrid& grid, GridId id, int ownWidthTwips = 0);
+
+void FillReportInfoGrid(TextGrid& grid, const BppInfo& info, char decimalMark);
 // Holds at most `rowLimit` data rows (clamped to 1..MaxGridRows) and counts
 // the rest in grid.rowsNotShown.
-void FillPoolSimGrid(TextGrid& grid, const StatisticsDataSet& data, const HeaderLists& headers,
-                     char decimalMark, int rowLimit = MaxGridRows);
+void FillPoolSimGrid(TextGrid& grid, const StatisticsDataSet& data, char decimalMark,
+                     int rowLimit = MaxGridRows);
 // The warning after a fill of the pool simulation grid that left rows out
 // (its rowsNotShown): "N rows are not shown: a grid shows at most M rows."
 inline constexpr std::string_view RowsNotShownTitle = "Pool Sim";
 std::string RowsNotShownText(std::int64_t rowsNotShown);
-void FillSimSizesGrid(TextGrid& grid, const BppInfo& info, const HeaderLists& headers);
-void FillObjectGrid(TextGrid& grid, const StatisticsDataSet& data, std::string_view poolType,
-                    char decimalMark);
+void FillSimSizesGrid(TextGrid& grid, const BppInfo& info);
+void FillObjectGrid(TextGrid& grid, const StatisticsDataSet& data, PoolType pool, char decimalMark);
 void FillPartitionGrid(TextGrid& grid, const StatisticsDataSet& data, std::string_view ssName,
-                       std::string_view objectName, std::string_view poolType, char decimalMark);
+                       std::string_view objectName, PoolType pool, char decimalMark);
 void FillChangedObjectsGrid(TextGrid& grid, const StatisticsDataSet& data);
 void FillListedObjectsGrid(TextGrid& grid, const StatisticsDataSet& data,
                            std::string_view listType);
 
-// Step 6 of the activation, graphs excepted: headers and every grid fill in order.
-void FillAllGrids(AnalysisGrids& grids, const StatisticsDataSet& data, const HeaderLists& headers,
-                  int listedGridWidthTwips, char decimalMark);
+// Runs `step` and lets a failure of it go: what it did so far stays. The
+// activation is a row of such steps, so one that fails (out of memory on a
+// huge grid) is skipped and the next one runs; a user's sort or drill-down
+// runs as one too, so that no exception reaches the window's event loop.
+// This is the one place a failure is dropped.
+template <class Step>
+void SkipOnFailure(Step&& step) noexcept {
+    try {
+        step();
+    } catch (const std::exception&) {
+    }
+}
 
-// The drill-down after a release on an object grid, for its current row.
-// Returns whether the partitions tab is to be enabled (else disabled).
-bool DrillDownPartitions(const TextGrid& objectGrid, TextGrid& partitionGrid,
-                         const StatisticsDataSet& data, std::string_view poolType,
-                         char decimalMark);
+// The grids of an activation, graphs excepted: every grid's header row, and
+// every grid's fill but the partition grids', each a step of its own.
+void FillAllGrids(AnalysisGrids& grids, const StatisticsDataSet& data, int listedGridWidthTwips,
+                  char decimalMark) noexcept;
 
-// The one direction record shared by every grid.
+// The drill-down from data row `row` of the object grid `objectKind`: fills
+// that kind's partition grid (in `partitionGrid`) with the partitions of the
+// row's object. Returns whether the partitions tab is to be enabled (else
+// disabled, and the partition grid keeps what it shows).
+bool DrillDownPartitions(const TextGrid& objectGrid, GridId objectKind, int row,
+                         TextGrid& partitionGrid, const StatisticsDataSet& data, char decimalMark);
+
+// How a sort moved the data rows: new data row i shows what old data row
+// order[i] showed (0-based). Empty when nothing moved.
+using RowOrder = std::vector<int>;
+
+// The direction of the one sort record every grid shares.
+enum class SortDirection : std::int16_t { None = 0, Ascending = 1, Descending = 2 };
+
 struct GridSortOrder {
-    std::int16_t Order = 0;  // 0 none yet, 1 ascending, 2 descending
+    SortDirection Order = SortDirection::None;
     std::string OrderLetter;
 };
 
-// A release on `grid`. When `headerRelease`, sorts by grid.currentCol, flips
-// the shared order, marks the header and makes row 1 current. Either way the
-// current row is then the one to highlight. A key column outside the grid or
-// the header list flips the order and restores the headers, and sorts nothing.
-void SortGridColumn(TextGrid& grid, std::int16_t lastColumn, const HeaderTexts& headerTexts,
-                    bool headerRelease, GridSortOrder& sortOrder, char decimalMark);
+// A header release on column `keyColumn` of a grid of kind `id` that sorts
+// (HeaderRelease::Sort): flips the shared order, restores the headers of the
+// sortable columns and marks the key column's, sorts by it and makes row 1
+// current. A key column outside the sortable ones or the grid flips the order
+// and restores the headers, and sorts nothing (nullopt). A grid kind that
+// does not sort is left alone (nullopt). Returns the order applied, as
+// SortDataRows does.
+std::optional<RowOrder> SortGridColumn(TextGrid& grid, GridId id, int keyColumn,
+                                       GridSortOrder& sortOrder, char decimalMark);
 
 // The generic order on the data rows by one column, stable (rows with equal
 // keys keep their order in both directions):
@@ -125,6 +133,8 @@ void SortGridColumn(TextGrid& grid, std::int16_t lastColumn, const HeaderTexts& 
 //   without regard to letter case (ASCII and Latin-1 letters), so "abc" and
 //   "ABC " are equal keys; "1,000" or "5%" are texts;
 // - empty or all-blank cells come last in either direction.
-void SortDataRows(TextGrid& grid, int keyColumn, bool ascending, char decimalMark);
+// Returns the order applied; empty for fewer than two data rows or a key
+// column outside the grid, which leave the grid as it is.
+RowOrder SortDataRows(TextGrid& grid, int keyColumn, bool ascending, char decimalMark);
 
 }  // namespace virelda

@@ -5,24 +5,19 @@
 
 namespace virelda {
 
-namespace {
-constexpr int kPartitionsColumn = 6;
-constexpr int kSSNameColumn = 2;
-constexpr int kObjectNameColumn = 9;
-}  // namespace
-
-bool DrillDownPartitions(const TextGrid& objectGrid, TextGrid& partitionGrid,
-                         const StatisticsDataSet& data, std::string_view poolType,
-                         char decimalMark) {
-    const int row = objectGrid.currentRow;
+bool DrillDownPartitions(const TextGrid& objectGrid, GridId objectKind, int row,
+                         TextGrid& partitionGrid, const StatisticsDataSet& data, char decimalMark) {
+    const GridKind& kind = gridKind(objectKind);
+    if (!kind.pool || !kind.partitionGrid) return false;
+    const KeyColumns& keys = kind.keys;
     const NumResult<double> partitions =
-        readReal(objectGrid.text(row, kPartitionsColumn), decimalMark);
+        readReal(objectGrid.text(row, keys.partitions), decimalMark);
     if (!partitions.ok() || !(partitions.value > 0)) return false;
     // Copies: writing the partition grid must not move the texts it matches.
-    const std::string ssName(trimBlanks(objectGrid.text(row, kSSNameColumn)));
-    const std::string objectName(trimBlanks(objectGrid.text(row, kObjectNameColumn)));
+    const std::string ssName(trimBlanks(objectGrid.text(row, keys.ssName)));
+    const std::string objectName(trimBlanks(objectGrid.text(row, keys.objectName)));
     partitionGrid.resetToOneEmptyRow();
-    FillPartitionGrid(partitionGrid, data, ssName, objectName, poolType, decimalMark);
+    FillPartitionGrid(partitionGrid, data, ssName, objectName, *kind.pool, decimalMark);
     return true;
 }
 

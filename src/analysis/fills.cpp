@@ -3,17 +3,50 @@
 // from the grid's column table.
 #include <algorithm>
 #include <cstdint>
-#include <exception>
-#include <functional>
 #include <limits>
+#include <span>
+#include <string>
 
 #include "analysis/analysis.h"
-#include "analysis/grid_columns.h"
 #include "analysis/text_fold.h"
 
 namespace virelda {
 
 namespace {
+
+// Writes the cells of `row` from column `firstCol` on, as the grid's columns
+// make them. `scratch` is reused from cell to cell.
+void writeCells(TextGrid& grid, int row, std::span<const GridColumn> columns,
+                const GridRowSource& source, char decimalMark, std::string& scratch,
+                std::size_t firstCol = 1) {
+    for (std::size_t c = firstCol; c < columns.size(); ++c) {
+        if (!columns[c].cell) continue;
+        scratch.clear();
+        columns[c].cell(source, decimalMark, scratch);
+        grid.setText(row, static_cast<int>(c), scratch);
+    }
+}
+
+// The first cell of a new data row: into row 1 for the first row of a fill
+// (`written` rows so far is 0), else into a row appended at the end.
+int startRow(TextGrid& grid, int written, std::span<const GridColumn> columns,
+             const GridRowSource& source, char decimalMark, std::string& scratch) {
+    scratch.clear();
+    if (columns[0].cell) columns[0].cell(source, decimalMark, scratch);
+    if (written == 0) {
+        grid.setText(1, 0, scratch);
+        return 1;
+    }
+    return grid.appendRow(scratch);
+}
+
+// A row's cells, the first one included.
+int writeRow(TextGrid& grid, int written, std::span<const GridColumn> columns,
+             const GridRowSource& source, char decimalMark, std::string& scratch) {
+    const int row = startRow(grid, written, columns, source, decimalMark, scratch);
+    writeCells(grid, row, columns, source, decimalMark, scratch);
+    return row;
+}
 
 bool isObjectRecordType(const BpsRecord& r) {
     const std::string_view type = r.RecordType.view();
@@ -29,25 +62,22 @@ constexpr std::size_t kObjectRowTextBytes = 6 + 10 + 4 + 5 * 6 + 8;
 
 }  // namespace
 
-void FillReportInfoGrid(TextGrid& grid, const BppInfo& info, const HeaderLists& headers,
-                        char decimalMark) {
+void FillReportInfoGrid(TextGrid& grid, const BppInfo& info, char decimalMark) {
     grid.resetToOneEmptyRow();
-    columns::writeHeaderRow(grid, columns::ReportInfoColumns, headers.ReportInfoHeaders);
+    WriteHeaderRow(grid, GridId::BppInfo);
+    const auto columns = gridKind(GridId::BppInfo).columns;
     const int members = std::min<int>(info.NoOfMembers, MaxMembers);
     std::string scratch;
-    for (int i = 1; i <= members; ++i) {
-        const columns::MemberRow member{info, i};
-        const int row = columns::startRow(grid, i - 1, columns::ReportInfoColumns, member,
-                                          decimalMark, scratch);
-        columns::writeCells(grid, row, columns::ReportInfoColumns, member, decimalMark, scratch, 1);
-    }
+    for (int i = 1; i <= members; ++i)
+        writeRow(grid, i - 1, columns, {.info = &info, .slot = i}, decimalMark, scratch);
 }
 
-void FillPoolSimGrid(TextGrid& grid, const StatisticsDataSet& data, const HeaderLists& headers,
-                     char decimalMark, int rowLimit) {
+void FillPoolSimGrid(TextGrid& grid, const StatisticsDataSet& data, char decimalMark,
+                     int rowLimit) {
     rowLimit = std::clamp(rowLimit, 1, MaxGridRows);
     grid.resetToOneEmptyRow();
-    columns::writeHeaderRow(grid, columns::PoolSimColumns, headers.PoolSimHeaders);
+    WriteHeaderRow(grid, GridId::GroupPoolInfo);
+    const auto columns = gridKind(GridId::GroupPoolInfo).columns;
     const int simulations = std::max<int>(data.bppInfo.NoOfSimulations, 0);
     const int withValues = std::min(simulations, MaxSimulations);
     const int labelOnly = simulations - withValues;
@@ -64,13 +94,9 @@ void FillPoolSimGrid(TextGrid& grid, const StatisticsDataSet& data, const Header
     int labels = 0;
     std::string scratch;
     const auto simulationRow = [&](const BpsRecord& record, int v) {
-        const columns::SimulationRow simulation{record, v};
-        const int row = columns::startRow(grid, written, columns::PoolSimColumns, simulation,
-                                          decimalMark, scratch);
+        grid.currentRow =
+            writeRow(grid, written, columns, {.bps = &record, .slot = v}, decimalMark, scratch);
         ++written;
-        columns::writeCells(grid, row, columns::PoolSimColumns, simulation, decimalMark, scratch,
-                            1);
-        grid.currentRow = row;
     };
     for (const BpsRecord& record : data.BpsList) {
         if (record.RecordType.view() != "B") continue;
@@ -79,7 +105,8 @@ void FillPoolSimGrid(TextGrid& grid, const StatisticsDataSet& data, const Header
         const int memberRow = written == 0 ? (grid.setText(1, 0, record.SSName.trimmed()), 1)
                                            : grid.appendRow(record.SSName.view());
         ++written;
-        grid.setRowBackColour(memberRow, record.PoolType.view() == "G" ? Blue : Cyan);
+        grid.setRowBackColour(
+            memberRow, record.PoolType.view() == poolTypeCode(PoolType::Group) ? Blue : Cyan);
         grid.currentRow = memberRow;
         for (int v = 1; v <= withValues && written < rowLimit; ++v) simulationRow(record, v);
 
@@ -102,26 +129,25 @@ void FillPoolSimGrid(TextGrid& grid, const StatisticsDataSet& data, const Header
 
 std::string RowsNotShownText(std::int64_t rowsNotShown) {
     std::string text;
-    columns::appendInt(text, rowsNotShown);
+    cells::appendInt(text, rowsNotShown);
     text.append(" rows are not shown: a grid shows at most ");
-    columns::appendInt(text, MaxGridRows);
+    cells::appendInt(text, MaxGridRows);
     text.append(" rows.");
     return text;
 }
 
-void FillSimSizesGrid(TextGrid& grid, const BppInfo& info, const HeaderLists& headers) {
+void FillSimSizesGrid(TextGrid& grid, const BppInfo& info) {
     grid.resetToOneEmptyRow();
-    columns::writeHeaderRow(grid, columns::SimSizeColumns, headers.SimSizeHeaders);
+    WriteHeaderRow(grid, GridId::DirSimsInfo);
+    const auto columns = gridKind(GridId::DirSimsInfo).columns;
     std::string scratch;
-    for (int n = 1; n <= info.NoOfSimulations; ++n) {
-        const columns::SimSizeRow size{info, n};
-        const int row = columns::startRow(grid, n - 1, columns::SimSizeColumns, size, '.', scratch);
-        columns::writeCells(grid, row, columns::SimSizeColumns, size, '.', scratch, 1);
-    }
+    for (int n = 1; n <= info.NoOfSimulations; ++n)
+        writeRow(grid, n - 1, columns, {.info = &info, .slot = n}, '.', scratch);
 }
 
-void FillObjectGrid(TextGrid& grid, const StatisticsDataSet& data, std::string_view poolType,
+void FillObjectGrid(TextGrid& grid, const StatisticsDataSet& data, PoolType pool,
                     char decimalMark) {
+    const std::string_view poolType = poolTypeCode(pool);
     grid.resetToOneEmptyRow();
     int rows = 0;
     std::size_t textBytes = 0;
@@ -132,21 +158,22 @@ void FillObjectGrid(TextGrid& grid, const StatisticsDataSet& data, std::string_v
     }
     grid.reserveRows(1 + std::max(rows, 1), textBytes);
 
+    const std::span<const GridColumn> columns = cells::Objects;
     int written = 0;
     std::string scratch;
     for (const BpsRecord& record : data.BpsList) {
         if (!isObjectRow(record, poolType)) continue;
-        const int row =
-            columns::startRow(grid, written, columns::ObjectColumns, record, decimalMark, scratch);
+        const int row = writeRow(grid, written, columns, {.bps = &record}, decimalMark, scratch);
         ++written;
-        columns::writeCells(grid, row, columns::ObjectColumns, record, decimalMark, scratch, 1);
         grid.setRowBackColour(row, record.Partitions > 0 ? PaleGreen : White);
         grid.currentRow = row;
     }
 }
 
 void FillPartitionGrid(TextGrid& grid, const StatisticsDataSet& data, std::string_view ssName,
-                       std::string_view objectName, std::string_view poolType, char decimalMark) {
+                       std::string_view objectName, PoolType pool, char decimalMark) {
+    const std::string_view poolType = poolTypeCode(pool);
+    const std::span<const GridColumn> columns = cells::Partitions;
     ssName = trimBlanks(ssName);
     objectName = trimBlanks(objectName);
     int written = 0;
@@ -156,63 +183,65 @@ void FillPartitionGrid(TextGrid& grid, const StatisticsDataSet& data, std::strin
         if (!equalsIgnoringCase(record.ObjectName.trimmed(), objectName)) continue;
         if (record.PartitionNo <= 0) continue;
         if (record.PoolType.view() != poolType || !isObjectRecordType(record)) continue;
-        const int row = columns::startRow(grid, written, columns::PartitionColumns, record,
-                                          decimalMark, scratch);
+        grid.currentRow = writeRow(grid, written, columns, {.bps = &record}, decimalMark, scratch);
         ++written;
-        columns::writeCells(grid, row, columns::PartitionColumns, record, decimalMark, scratch, 1);
-        grid.currentRow = row;
     }
 }
 
 void FillChangedObjectsGrid(TextGrid& grid, const StatisticsDataSet& data) {
     grid.resetToOneEmptyRow();
     grid.reserveRows(1 + std::max(data.BpcCount(), 1));
+    const auto columns = gridKind(GridId::CachedObjectsInfo).columns;
     int written = 0;
     std::string scratch;
     for (const BpcRecord& record : data.BpcList) {
-        const int row =
-            columns::startRow(grid, written, columns::ChangedObjectColumns, record, '.', scratch);
+        grid.currentRow = writeRow(grid, written, columns, {.bpc = &record}, '.', scratch);
         ++written;
-        columns::writeCells(grid, row, columns::ChangedObjectColumns, record, '.', scratch, 1);
-        grid.currentRow = row;
     }
 }
 
 void FillListedObjectsGrid(TextGrid& grid, const StatisticsDataSet& data,
                            std::string_view listType) {
     grid.resetToOneEmptyRow();
+    const std::span<const GridColumn> columns = cells::ListedObjects;
     int written = 0;
     std::string scratch;
     for (const BpoRecord& record : data.BpoList) {
         if (record.ListType.view() != listType) continue;
         if (written == 0) grid.currentRow = 1;
-        columns::startRow(grid, written, columns::ListedObjectColumns, record, '.', scratch);
+        writeRow(grid, written, columns, {.bpo = &record}, '.', scratch);
         ++written;
     }
 }
 
-void FillAllGrids(AnalysisGrids& grids, const StatisticsDataSet& data, const HeaderLists& headers,
-                  int listedGridWidthTwips, char decimalMark) {
-    // Each fill is a step of its own: one that fails (out of memory on a
-    // huge grid) keeps the rows it wrote, and the next one still runs.
-    const auto step = [](const std::function<void()>& fill) {
-        try {
-            fill();
-        } catch (const std::exception&) {
-        }
-    };
-    const StatisticsDataSet& d = data;
-    const char mark = decimalMark;
-    AnalysisGrids& g = grids;  // short names keep each step on one line
-    step([&] { SetObjectGridHeaders(g, headers, listedGridWidthTwips); });
-    step([&] { FillReportInfoGrid(g.grdBPPInfo, d.bppInfo, headers, mark); });
-    step([&] { FillPoolSimGrid(g.grdGroupPoolInfo, d, headers, mark); });
-    step([&] { FillSimSizesGrid(g.grdDirSimsInfo, d.bppInfo, headers); });
-    step([&] { FillObjectGrid(g.grdGBPObject, d, "G", mark); });
-    step([&] { FillObjectGrid(g.grdVPObject, d, "L", mark); });
-    step([&] { FillChangedObjectsGrid(g.grdCachedObjectsInfo, d); });
-    step([&] { FillListedObjectsGrid(g.grdIncludeObjectsInfo, d, "I"); });
-    step([&] { FillListedObjectsGrid(g.grdExcludeObjectsInfo, d, "E"); });
+void FillAllGrids(AnalysisGrids& grids, const StatisticsDataSet& data, int listedGridWidthTwips,
+                  char decimalMark) noexcept {
+    for (const GridId id : AllGrids) {
+        TextGrid& grid = grids[id];
+        SkipOnFailure([&] { WriteHeaderRow(grid, id, listedGridWidthTwips); });
+        SkipOnFailure([&] {
+            switch (id) {
+                case GridId::BppInfo:
+                    return FillReportInfoGrid(grid, data.bppInfo, decimalMark);
+                case GridId::GroupPoolInfo:
+                    return FillPoolSimGrid(grid, data, decimalMark);
+                case GridId::DirSimsInfo:
+                    return FillSimSizesGrid(grid, data.bppInfo);
+                case GridId::GbpObject:
+                case GridId::VpObject:
+                    return FillObjectGrid(grid, data, *gridKind(id).pool, decimalMark);
+                case GridId::GbpObjectPartition:
+                case GridId::VpObjectPartition:
+                    return;  // filled by a drill-down only
+                case GridId::CachedObjectsInfo:
+                    return FillChangedObjectsGrid(grid, data);
+                case GridId::IncludeObjectsInfo:
+                    return FillListedObjectsGrid(grid, data, "I");
+                case GridId::ExcludeObjectsInfo:
+                    return FillListedObjectsGrid(grid, data, "E");
+            }
+        });
+    }
 }
 
 }  // namespace virelda

@@ -67,29 +67,23 @@ std::string OverwriteQuestionText(std::string_view path) {
     return text;
 }
 
-std::optional<ExportTarget> ExportTargetFor(int statsTab, int objectTab, int poolTab) {
+std::optional<GridId> ExportTargetFor(int statsTab, int objectTab, int poolTab) {
     switch (statsTab) {
         case TabReportInfo:
-            return ExportTarget{&AnalysisGrids::grdBPPInfo, "BPP Info"};
+            return GridId::BppInfo;
         case TabPoolSim:
-            return ExportTarget{&AnalysisGrids::grdGroupPoolInfo, "Group Pool Info"};
+            return GridId::GroupPoolInfo;
         case TabSimSizes:
-            return ExportTarget{&AnalysisGrids::grdDirSimsInfo, "Simulation Size Info"};
+            return GridId::DirSimsInfo;
         case TabObjectAnalysis:
-            if (objectTab == 1) {
-                return poolTab == 1 ? ExportTarget{&AnalysisGrids::grdVPObjectPartition,
-                                                   "VP Object Partition Info"}
-                                    : ExportTarget{&AnalysisGrids::grdVPObject, "VP Objects Info"};
-            }
-            return poolTab == 1 ? ExportTarget{&AnalysisGrids::grdGBPObjectPartition,
-                                               "GBP Object Partition Info"}
-                                : ExportTarget{&AnalysisGrids::grdGBPObject, "GBP Objects Info"};
+            if (objectTab == 1) return poolTab == 1 ? GridId::VpObjectPartition : GridId::VpObject;
+            return poolTab == 1 ? GridId::GbpObjectPartition : GridId::GbpObject;
         case TabChangedObjects:
-            return ExportTarget{&AnalysisGrids::grdCachedObjectsInfo, "Cached Objects Info"};
+            return GridId::CachedObjectsInfo;
         case TabIncludedObjects:
-            return ExportTarget{&AnalysisGrids::grdIncludeObjectsInfo, "Included Objects Info"};
+            return GridId::IncludeObjectsInfo;
         case TabExcludedObjects:
-            return ExportTarget{&AnalysisGrids::grdExcludeObjectsInfo, "Excluded Info"};
+            return GridId::ExcludeObjectsInfo;
         default:
             return std::nullopt;
     }

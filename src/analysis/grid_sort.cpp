@@ -2,6 +2,7 @@
 // generic order on typed keys.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -42,9 +43,9 @@ std::uint64_t bigEndianPrefix(std::string_view folded) {
 
 }  // namespace
 
-void SortDataRows(TextGrid& grid, int keyColumn, bool ascending, char decimalMark) {
+RowOrder SortDataRows(TextGrid& grid, int keyColumn, bool ascending, char decimalMark) {
     const int dataRows = grid.rowCount() - 1;
-    if (dataRows < 2 || keyColumn < 0 || keyColumn >= grid.colCount()) return;
+    if (dataRows < 2 || keyColumn < 0 || keyColumn >= grid.colCount()) return {};
 
     // Each key is read once; the comparisons then look at typed keys only.
     std::vector<NumberKey> numbers;
@@ -86,7 +87,7 @@ void SortDataRows(TextGrid& grid, int keyColumn, bool ascending, char decimalMar
                          [](const TextKey& a, const TextKey& b) { return textBefore(b, a); });
     }
 
-    std::vector<int> order;
+    RowOrder order;
     order.reserve(static_cast<std::size_t>(dataRows));
     const auto takeNumbers = [&] {
         for (const NumberKey& k : numbers) order.push_back(k.row);
@@ -103,38 +104,38 @@ void SortDataRows(TextGrid& grid, int keyColumn, bool ascending, char decimalMar
     }
     order.insert(order.end(), blanks.begin(), blanks.end());
     grid.permuteDataRows(order);
+    return order;
 }
 
-void SortGridColumn(TextGrid& grid, std::int16_t lastColumn, const HeaderTexts& headerTexts,
-                    bool headerRelease, GridSortOrder& sortOrder, char decimalMark) {
-    if (!headerRelease) return;
-    const int keyColumn = grid.currentCol;
+std::optional<RowOrder> SortGridColumn(TextGrid& grid, GridId id, int keyColumn,
+                                       GridSortOrder& sortOrder, char decimalMark) {
+    const GridKind& kind = gridKind(id);
+    if (kind.release != HeaderRelease::Sort) return std::nullopt;
 
-    if (sortOrder.Order == 1) {
-        sortOrder.Order = 2;
+    if (sortOrder.Order == SortDirection::Ascending) {
+        sortOrder.Order = SortDirection::Descending;
         sortOrder.OrderLetter = std::string(1, 'D');
     } else {
-        sortOrder.Order = 1;
+        sortOrder.Order = SortDirection::Ascending;
         sortOrder.OrderLetter = std::string(1, 'A');
     }
 
-    // Clears a mark an earlier sort left on any header of this grid. A list
-    // or key column that does not fit the grid ends the sort here, with the
-    // current row left where it was.
-    for (int c = 0; c <= lastColumn; ++c) {
-        if (static_cast<std::size_t>(c) >= headerTexts.size()) return;
-        grid.setText(0, c, headerTexts[static_cast<std::size_t>(c)]);
-    }
-    if (keyColumn < 0 || keyColumn > lastColumn || keyColumn >= grid.colCount() ||
-        static_cast<std::size_t>(keyColumn) >= headerTexts.size())
-        return;
+    // Clears a mark an earlier sort left on any header of this grid. A key
+    // column that does not fit the grid ends the sort here, with the current
+    // row left where it was.
+    for (int c = 0; c < kind.sortColumns; ++c)
+        grid.setText(0, c, kind.columns[static_cast<std::size_t>(c)].header);
+    if (keyColumn < 0 || keyColumn >= kind.sortColumns || keyColumn >= grid.colCount())
+        return std::nullopt;
 
-    std::string marked = headerTexts[static_cast<std::size_t>(keyColumn)];
+    std::string marked(kind.columns[static_cast<std::size_t>(keyColumn)].header);
     marked.append(" (").append(sortOrder.OrderLetter).append(")");
     grid.setText(0, keyColumn, marked);
 
-    SortDataRows(grid, keyColumn, sortOrder.Order == 1, decimalMark);
+    RowOrder order =
+        SortDataRows(grid, keyColumn, sortOrder.Order == SortDirection::Ascending, decimalMark);
     grid.currentRow = grid.rowCount() > 1 ? 1 : 0;
+    return order;
 }
 
 }  // namespace virelda

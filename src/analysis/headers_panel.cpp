@@ -1,38 +1,25 @@
-// The header-text lists, the collection and system panel, and the header rows
-// of the object, changed and listed grids.
-#include <initializer_list>
+// The grids, their header rows, and the collection and system panel.
+#include <span>
+#include <utility>
 
 #include "analysis/analysis.h"
-#include "analysis/grid_columns.h"
 #include "statfile/numbers.h"
 
 namespace virelda {
 
-namespace {
+AnalysisGrids::AnalysisGrids()
+    : m_grids([]<std::size_t... I>(std::index_sequence<I...>) {
+          return std::array<TextGrid, GridCount>{TextGrid(GridKinds[I].columnCount())...};
+      }(std::make_index_sequence<GridCount>{})) {}
 
-HeaderTexts headerList(std::size_t slots, std::initializer_list<std::string_view> texts) {
-    HeaderTexts list(slots);
-    std::size_t i = 0;
-    for (std::string_view text : texts) list[i++] = std::string(text);
-    return list;
-}
-
-}  // namespace
-
-HeaderLists makeHeaderLists() {
-    HeaderLists lists;
-    lists.ReportInfoHeaders = headerList(7, {"Member Name", "# Of Buffers", "Seq Threshold",
-                                             "Page Steal", "# Of GetPages", "# Of Lost Recs"});
-    lists.PoolSimHeaders = headerList(10, {"Member Name", "CF Hits", "# Hits", "Inv DE", "Inv Upd",
-                                           "IO Avoid", "RdPgRate", "Rd IO Rate", "Sys Hit %"});
-    lists.SimSizeHeaders =
-        headerList(4, {"Simulation Number", "No Of Dir Entries", "No Of Data Entries"});
-    lists.ObjectHeaders =
-        headerList(11, {"Cache", "Share", "SS Name", "Get Pages", "GP Used", "Repl %", "Partitions",
-                        "#R-Access", "#W-Access", "Object Name"});
-    lists.ChangedObjectHeaders = headerList(5, {"Cache", "Partition No", "Object Name"});
-    lists.ListedObjectHeaders = headerList(3, {"Object Name"});
-    return lists;
+void WriteHeaderRow(TextGrid& grid, GridId id, int ownWidthTwips) {
+    const std::span<const GridColumn> columns = gridKind(id).columns;
+    for (std::size_t c = 0; c < columns.size() && static_cast<int>(c) < grid.colCount(); ++c) {
+        ColumnFormat& format = grid.column(static_cast<int>(c));
+        format.widthTwips = columns[c].widthTwips > 0 ? columns[c].widthTwips : ownWidthTwips;
+        format.align = columns[c].align;
+        grid.setText(0, static_cast<int>(c), columns[c].header);
+    }
 }
 
 PanelValues makePanelValues(const BppInfo& info, char decimalMark) {
@@ -55,27 +42,6 @@ PanelValues makePanelValues(const BppInfo& info, char decimalMark) {
     panel.caption.reserve(prefix.size() + pool.size());
     panel.caption.append(prefix).append(pool);
     return panel;
-}
-
-void SetObjectGridHeaders(AnalysisGrids& grids, const HeaderLists& headers,
-                          int listedGridWidthTwips) {
-    const auto objectHeaders = [&](TextGrid& grid) {
-        columns::writeHeaderRow(grid, columns::ObjectColumns, headers.ObjectHeaders);
-    };
-    const auto partitionHeaders = [&](TextGrid& grid) {
-        columns::writeHeaderRow(grid, columns::PartitionColumns, headers.ObjectHeaders);
-        grid.setText(0, columns::PartitionColumn, columns::PartitionNoHeader);
-    };
-    objectHeaders(grids.grdGBPObject);
-    partitionHeaders(grids.grdGBPObjectPartition);
-    objectHeaders(grids.grdVPObject);
-    partitionHeaders(grids.grdVPObjectPartition);
-    columns::writeHeaderRow(grids.grdCachedObjectsInfo, columns::ChangedObjectColumns,
-                            headers.ChangedObjectHeaders);
-    for (TextGrid* grid : {&grids.grdIncludeObjectsInfo, &grids.grdExcludeObjectsInfo}) {
-        columns::writeHeaderRow(*grid, columns::ListedObjectColumns, headers.ListedObjectHeaders,
-                                listedGridWidthTwips);
-    }
 }
 
 }  // namespace virelda

@@ -84,12 +84,12 @@ double SimAxisTickInterval(double min, double max, bool integerValues) {
     return integerValues && step < 1 ? 1 : step;
 }
 
-const BpsRecord* FindChartSetRecord(const StatisticsDataSet& data, int chartSet,
+const BpsRecord* FindChartSetRecord(const StatisticsDataSet& data, ChartSet chartSet,
                                     std::optional<std::string_view> member) {
-    if (chartSet == MemberChartSet && !member) return nullptr;
+    if (chartSet == ChartSet::Member && !member) return nullptr;
     for (const BpsRecord& record : data.BpsList) {
         if (record.RecordType.view() != "B") continue;
-        if (chartSet == GbpChartSet) {
+        if (chartSet == ChartSet::Gbp) {
             if (record.PoolType.view() == "G") return &record;
         } else if (record.PoolType.view() == "L" && record.SSName.view() == *member) {
             return &record;
@@ -98,13 +98,13 @@ const BpsRecord* FindChartSetRecord(const StatisticsDataSet& data, int chartSet,
     return nullptr;
 }
 
-std::optional<SimChartSet> PlotChartSet(const StatisticsDataSet& data, int chartSet,
+std::optional<SimChartSet> PlotChartSet(const StatisticsDataSet& data, ChartSet chartSet,
                                         std::optional<std::string_view> member, char decimalMark) {
     const BpsRecord* record = FindChartSetRecord(data, chartSet, member);
     if (!record) return std::nullopt;
 
     SimChartSet set;
-    if (chartSet == GbpChartSet) {
+    if (chartSet == ChartSet::Gbp) {
         set.heading = "Group Buffer Pool - ";
         set.heading += data.bppInfo.BufferPool.view();
     } else {
@@ -126,6 +126,27 @@ std::optional<SimChartSet> PlotChartSet(const StatisticsDataSet& data, int chart
     return set;
 }
 
+SimChartSet NoDataChartSet(const StatisticsDataSet& data, ChartSet chartSet,
+                           std::optional<std::string_view> member) {
+    SimChartSet set;
+    if (chartSet == ChartSet::Gbp) {
+        set.heading = "Group Buffer Pool - ";
+        set.heading += data.bppInfo.BufferPool.view();
+    } else if (member) {
+        set.heading = "Data Member - ";
+        set.heading += *member;
+    } else {
+        set.heading = "Data Member";
+    }
+    for (int m = 0; m < SimMeasureCount; ++m) {
+        SimChart& chart = set.charts[static_cast<std::size_t>(m)];
+        chart.heading = set.heading;
+        chart.caption = NoDataCaption;
+        chart.integerValues = SimMeasures[static_cast<std::size_t>(m)].intValues != nullptr;
+    }
+    return set;
+}
+
 std::string GraphErrorText(const GraphFailure& failure) {
     std::string text = "A error has occured while plotting the Simulation Graphs\r\n";
     text += std::to_string(failure.number);
@@ -136,30 +157,56 @@ std::string GraphErrorText(const GraphFailure& failure) {
 
 SimGraphsPlot SimGraphs::PlotSimulationGraphs(const StatisticsDataSet& data, char decimalMark) {
     SimGraphsPlot plot;
+    const BppInfo& info = data.bppInfo;
+    const std::int32_t count = info.NoOfMembers;
+    std::vector<std::string> fileMembers;
+    for (std::int32_t i = 1; i <= count && i <= MaxMembers; ++i) {
+        fileMembers.emplace_back(info.MemberName[static_cast<std::size_t>(i)].view());
+    }
+    // Another file's members are no choice in this one: a list that differs
+    // is filled afresh, and the name chosen in it stays chosen if it is here.
+    const bool refill = !m_members.empty() && fileMembers != m_members;
+    std::optional<std::string> chosen;
+    if (refill) {
+        if (m_selected) chosen = m_members[static_cast<std::size_t>(*m_selected)];
+        m_members.clear();
+        m_selected.reset();
+        plot.membersChanged = true;
+    }
     if (m_members.empty()) {
-        const BppInfo& info = data.bppInfo;
-        const std::int32_t count = info.NoOfMembers;
-        for (std::int32_t i = 1; i <= count && i <= MaxMembers; ++i) {
-            m_members.emplace_back(info.MemberName[static_cast<std::size_t>(i)].view());
-        }
+        m_members = std::move(fileMembers);
         // The member arrays hold 32 members: every member past them is
         // reported on its own and left out.
         if (count > MaxMembers) {
             plot.failures.push_back(
                 {SubscriptOutOfRange, "Subscript out of range", std::int64_t{count} - MaxMembers});
         }
-        plot.membersAdded = !m_members.empty();
+        if (!m_members.empty()) plot.membersChanged = true;
         if (m_members.empty()) {
             plot.failures.push_back(
                 {InvalidPropertyValue, "Invalid property value: the member list is empty"});
+        } else if (refill) {
+            // Chosen without a Click: the member set is plotted once, below.
+            int index = 0;
+            for (std::size_t i = 0; i < m_members.size(); ++i) {
+                if (chosen && m_members[i] == *chosen) index = static_cast<int>(i);
+            }
+            m_selected = index;
         } else {
             // Selecting the entry raises the list's Click, which only arms it.
             memberClick(0);
         }
     }
-    plot.gbp = PlotChartSet(data, GbpChartSet, decimalMark);
-    plot.member = PlotChartSet(data, MemberChartSet, decimalMark);
+    plot.gbp = PlotChartSet(data, ChartSet::Gbp, decimalMark);
+    if (!plot.gbp) plot.gbp = NoDataChartSet(data, ChartSet::Gbp, selectedMember());
+    plot.member = PlotChartSet(data, ChartSet::Member, decimalMark);
+    if (!plot.member) plot.member = NoDataChartSet(data, ChartSet::Member, selectedMember());
     return plot;
+}
+
+std::optional<std::string_view> SimGraphs::selectedMember() const {
+    if (!m_selected) return std::nullopt;
+    return m_members[static_cast<std::size_t>(*m_selected)];
 }
 
 bool SimGraphs::memberClick(int index) {
@@ -169,11 +216,9 @@ bool SimGraphs::memberClick(int index) {
     return replot;
 }
 
-std::optional<SimChartSet> SimGraphs::PlotChartSet(const StatisticsDataSet& data, int chartSet,
+std::optional<SimChartSet> SimGraphs::PlotChartSet(const StatisticsDataSet& data, ChartSet chartSet,
                                                    char decimalMark) const {
-    std::optional<std::string_view> member;
-    if (m_selected) member = m_members[static_cast<std::size_t>(*m_selected)];
-    return virelda::PlotChartSet(data, chartSet, member, decimalMark);
+    return virelda::PlotChartSet(data, chartSet, selectedMember(), decimalMark);
 }
 
 }  // namespace virelda

@@ -46,8 +46,8 @@ inline constexpr std::array<SimMeasure, SimMeasureCount> SimMeasures{{
     {"# Hits", "chtNoOfHits", "No Hits", &BpsRecord::NoOfHits, nullptr},
 }};
 
-constexpr int GbpChartSet = 0;
-constexpr int MemberChartSet = 1;
+// The group buffer pool's charts, or the chosen member's.
+enum class ChartSet : std::uint8_t { Gbp, Member };
 
 // One chart. Point p (0 = first) belongs to simulation simulations[p], which
 // runs from N down to 1. Simulations above 8 have a label but no value.
@@ -86,13 +86,20 @@ SimChart PlotSimulationChart(std::string_view heading, std::int32_t pointCount,
 // The source record of a set: the first "G"/"B" record, or the first "L"/"B"
 // record whose SSName equals `member` exactly (blanks and case count). Null
 // when none matches, or for the member set without a member.
-const BpsRecord* FindChartSetRecord(const StatisticsDataSet& data, int chartSet,
+const BpsRecord* FindChartSetRecord(const StatisticsDataSet& data, ChartSet chartSet,
                                     std::optional<std::string_view> member);
 
 // The eight charts of a set; nullopt when the set has no source record, in
 // which case its charts keep what they show.
-std::optional<SimChartSet> PlotChartSet(const StatisticsDataSet& data, int chartSet,
+std::optional<SimChartSet> PlotChartSet(const StatisticsDataSet& data, ChartSet chartSet,
                                         std::optional<std::string_view> member, char decimalMark);
+
+// What an activation shows for a set without a source record in the file:
+// every chart without points, its value axis from 0 to 0, titled with the
+// set's heading (the chosen member's name for the member set) and this.
+inline constexpr std::string_view NoDataCaption = "No data in this file";
+SimChartSet NoDataChartSet(const StatisticsDataSet& data, ChartSet chartSet,
+                           std::optional<std::string_view> member);
 
 // A failure of the graph fill, shown in the "Simulation Graphs" box.
 struct GraphFailure {
@@ -106,11 +113,11 @@ inline constexpr std::string_view GraphErrorTitle = "Simulation Graphs";
 std::string GraphErrorText(const GraphFailure& failure);
 
 // What one activation's graph fill gives the window, in the order to apply it:
-// the failures to show, whether the member list was just filled, then the two
-// sets (nullopt: leave that set's charts as they are).
+// the failures to show, whether the member list's entries changed (filled,
+// or refilled for another file), then the two sets, each from this file.
 struct SimGraphsPlot {
     std::vector<GraphFailure> failures;
-    bool membersAdded = false;
+    bool membersChanged = false;
     std::optional<SimChartSet> gbp;
     std::optional<SimChartSet> member;
 };
@@ -119,14 +126,16 @@ struct SimGraphsPlot {
 class SimGraphs {
   public:
     // The graph fill of an activation: fills the member list while it is
-    // empty and selects its first entry, then plots both sets.
+    // empty and selects its first entry; refills it when the file's members
+    // differ from its entries, keeping the chosen name where the file has
+    // it; then plots both sets, a set without a record as NoDataChartSet.
     SimGraphsPlot PlotSimulationGraphs(const StatisticsDataSet& data, char decimalMark);
 
     // The member list's Click on entry `index`: selects it; true when the
     // member set is to be re-plotted (every Click after the first).
     bool memberClick(int index);
 
-    std::optional<SimChartSet> PlotChartSet(const StatisticsDataSet& data, int chartSet,
+    std::optional<SimChartSet> PlotChartSet(const StatisticsDataSet& data, ChartSet chartSet,
                                             char decimalMark) const;
 
     // As stored: four characters, blank-padded.
@@ -135,6 +144,8 @@ class SimGraphs {
     bool MemberClickArmed() const { return m_memberClickArmed; }
 
   private:
+    std::optional<std::string_view> selectedMember() const;
+
     std::vector<std::string> m_members;
     std::optional<int> m_selected;
     bool m_memberClickArmed = false;

@@ -79,8 +79,9 @@ class TextGrid {
     // Bytes the grid holds on the heap for its rows, cells and texts.
     std::size_t storageBytes() const;
 
+    // The row a fill or a sort left current (the last row written, row 1
+    // after a sort); a view shows it until the user moves the cursor.
     int currentRow = 1;
-    int currentCol = 0;
     // Data rows the last fill left out for MaxGridRows; 0 after a reset.
     std::int64_t rowsNotShown = 0;
 

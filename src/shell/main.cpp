@@ -1,8 +1,10 @@
 #include <QApplication>
 #include <QIcon>
 #include <QLocale>
+#include <cstdio>
 
 #include "shell/app_shell.h"
+#include "shell/command_line.h"
 #include "shell/quit_program.h"
 #include "shell/tray_icon.h"
 #include "statfile/loader.h"
@@ -10,10 +12,21 @@
 #include "widgets/number_format.h"
 
 int main(int argc, char* argv[]) {
+    // Before the application object: --help, --version and a usage error
+    // need no display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
+    const CommandLine line = ParseCommandLine(arguments);
+    if (line.action != CommandLine::Action::Run && line.action != CommandLine::Action::Compare) {
+        const QByteArray text = line.text.toLocal8Bit();
+        std::fputs(text.constData(), line.exitCode == 0 ? stdout : stderr);
+        return line.exitCode;
+    }
+
     QApplication app(argc, argv);
     Q_INIT_RESOURCE(virelda);
     QApplication::setApplicationName(QStringLiteral("Virelda for DB2"));
-    QApplication::setApplicationVersion(QStringLiteral("8.31"));
+    QApplication::setApplicationVersion(QStringLiteral(VIRELDA_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("io.virelda.Virelda"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/virelda.png")));
     // Every way out goes through QuitProgram; a window closing never ends
@@ -21,13 +34,17 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     const virelda::NumberFormat format = NumberFormatOf(QLocale::system());
-    virelda::ProgramState program;
+    virelda::StatFileState file;
     DialogService dialogs;
     SystemTrayBackend trayBackend;
     TrayIcon tray(trayBackend);
     ToolStarter tools;
     ProgramQuitter quitter(tray);
-    AppShell shell(program, format, dialogs, tray, tools, quitter);
-    shell.start();
+    AppShell shell(file, format, dialogs, tray, tools, quitter);
+    if (line.action == CommandLine::Action::Compare) {
+        shell.startCompare(line.file, line.afterFile);
+    } else {
+        shell.start(line.file);
+    }
     return QApplication::exec();
 }

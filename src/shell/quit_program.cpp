@@ -14,8 +14,8 @@ void ProgramQuitter::terminateProcess(int exitCode) {
     std::_Exit(exitCode);
 }
 
-void ProgramQuitter::QuitProgram() {
+void ProgramQuitter::QuitProgram(int exitCode) {
     m_quitCalled = true;
     m_tray.RemoveTrayIcon();
-    m_terminator(0);
+    m_terminator(exitCode);
 }

@@ -20,8 +20,9 @@ class ProgramQuitter {
         : m_tray(tray), m_terminator(std::move(terminator)) {}
 
     // Does not return with the default terminator. With a test terminator it
-    // returns, and callers return at once.
-    void QuitProgram();
+    // returns, and callers return at once. `exitCode` is the process's exit
+    // status: 0, or 1 when the program could not do what it was started for.
+    void QuitProgram(int exitCode = 0);
     bool quitCalled() const { return m_quitCalled; }
 
   private:

@@ -32,6 +32,8 @@ class SystemTrayBackend final : public TrayBackend {
     void show(const QString& tip, const QIcon& icon) override;
     void hide() override;
     void setContextMenu(QMenu* menu) override;
+    // The desktop's icon, for a look at what it was given.
+    const QSystemTrayIcon& systemIcon() const { return *m_icon; }
 
   private:
     std::unique_ptr<QSystemTrayIcon> m_icon;

@@ -92,8 +92,7 @@ void ResetDataSet(StatisticsDataSet& data) {
     RecordList<BpoRecord>().swap(data.BpoList);
     RecordList<BpcRecord>().swap(data.BpcList);
     data.Texts.clear();
-    data.bppInfo.NoOfMembers = 0;
-    data.bppInfo.NoOfSimulations = 0;
+    data.bppInfo = BppInfo{};
 }
 
 namespace {

@@ -281,8 +281,9 @@ struct StatisticsDataSet {
     std::int32_t BpcCount() const { return static_cast<std::int32_t>(BpcList.size()); }
 };
 
-// Empties the lists and their texts and zeroes NoOfMembers and
-// NoOfSimulations; every other BppInfo field keeps the previous file's value.
+// Empties the lists and their texts and blanks every BppInfo field, so
+// nothing of the previous file is left to show when the next one is refused
+// or cannot be read.
 void ResetDataSet(StatisticsDataSet& data);
 
 // "hh?mm?ss" to seconds; separators are not looked at. A number takes a point

@@ -220,8 +220,8 @@ void LoadStatFile(StatFileState& file, NumberFormat format, LoaderSink& sink,
     Load(file, format, sink, options).run();
 }
 
-void OpenStatFile(StatFileState& file, NumberFormat format, LoaderSink& sink,
-                  std::string_view pathText, const LoadOptions& options) {
+OpenOutcome OpenStatFile(StatFileState& file, NumberFormat format, LoaderSink& sink,
+                         std::string_view pathText, const LoadOptions& options) {
     file.loader.StatFilePath = std::string(trimBlanks(pathText));
     // A first line of gigabytes must not freeze the window either.
     bool stopped = false;
@@ -230,14 +230,18 @@ void OpenStatFile(StatFileState& file, NumberFormat format, LoaderSink& sink,
         stopped = sink.stopRequested();
         return !stopped;
     };
-    if (FirstLineHasChd(file.loader.StatFilePath, keepGoing) || stopped) return;
+    if (FirstLineHasChd(file.loader.StatFilePath, keepGoing)) return OpenOutcome::Refused;
+    if (stopped) return OpenOutcome::Stopped;
     LoadStatFile(file, format, sink, options);
+    if (sink.stopRequested()) return OpenOutcome::Stopped;
+    // A file that cannot be opened or read has no ENV line either.
+    return file.loader.fileCompatabilityError ? OpenOutcome::Refused : OpenOutcome::Loaded;
 }
 
-void OpenChosenFile(StatFileState& file, NumberFormat format, LoaderSink& sink,
-                    std::string_view chosenPath, const LoadOptions& options) {
+OpenOutcome OpenChosenFile(StatFileState& file, NumberFormat format, LoaderSink& sink,
+                           std::string_view chosenPath, const LoadOptions& options) {
     ResetDataSet(file.data);
-    OpenStatFile(file, format, sink, chosenPath, options);  // trims the path
+    return OpenStatFile(file, format, sink, chosenPath, options);  // trims the path
 }
 
 }  // namespace virelda

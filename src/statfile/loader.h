@@ -54,12 +54,6 @@ struct StatFileState {
     LoaderState loader;
 };
 
-// Only for the analysis window, which still reads the data set and the mark
-// from here; it goes once that window is handed the two on their own.
-struct ProgramState : StatFileState {
-    char decimalMark = '.';
-};
-
 // What the readers need: the data set, the counters, where to report a
 // failing field, and how the file's numbers are written.
 struct ReaderContext {
@@ -103,24 +97,24 @@ void ReadBpsRecord(std::string_view line, ReaderContext& ctx);
 void ReadBpoRecord(std::string_view line, ReaderContext& ctx);
 void ReadBpcRecord(std::string_view line, ReaderContext& ctx);
 
+// How an "&Open" ended: the file was read; it was refused (*CHD, no ENV
+// line) or could not be read, so the data set holds nothing of it; or a stop
+// request ended it part way.
+enum class OpenOutcome : std::uint8_t { Loaded, Refused, Stopped };
+
 // The whole "&Open" step after the dialog returned `chosenPath`: trims it,
 // resets the data set, refuses a *CHD file, else loads it. Returns when done.
 // Only regular files are read, and only up to the length they had when the
 // load opened them; anything else gets the file failure box. A load ends
 // early, without further boxes, once the sink's stopRequested() says so.
-void OpenChosenFile(StatFileState& file, NumberFormat format, LoaderSink& sink,
-                    std::string_view chosenPath, const LoadOptions& options = {});
+OpenOutcome OpenChosenFile(StatFileState& file, NumberFormat format, LoaderSink& sink,
+                           std::string_view chosenPath, const LoadOptions& options = {});
 
 // The two steps of OpenChosenFile after the reset: StatFilePath from the
 // trimmed path text and the *CHD refusal, then the load itself.
-void OpenStatFile(StatFileState& file, NumberFormat format, LoaderSink& sink,
-                  std::string_view pathText, const LoadOptions& options = {});
+OpenOutcome OpenStatFile(StatFileState& file, NumberFormat format, LoaderSink& sink,
+                         std::string_view pathText, const LoadOptions& options = {});
 void LoadStatFile(StatFileState& file, NumberFormat format, LoaderSink& sink,
                   const LoadOptions& options = {});
-
-// Goes with ProgramState.
-inline void OpenChosenFile(ProgramState& program, LoaderSink& sink, std::string_view chosenPath) {
-    OpenChosenFile(program, NumberFormat{program.decimalMark}, sink, chosenPath);
-}
 
 }  // namespace virelda

@@ -9,7 +9,15 @@
 
 #include "statfile/message_series.h"
 
+#include <functional>
+
 class QWidget;
+
+// How a box shows a text of tab-ended segments: on one line when `width` of
+// it is within `limit`, else broken into lines after tabs only, each line
+// holding as many whole segments as fit. Nothing else of the text changes.
+QString BreakAtTabs(const QString& text, int limit,
+                    const std::function<int(const QString&)>& width);
 
 class DialogService {
   public:

@@ -39,11 +39,10 @@ StatisticsDataSet partitionedData() {
 TEST(DrillDownPartitions, ListsThePartitionsOfTheShadedRowsObjectOnly) {
     const StatisticsDataSet data = partitionedData();
     TextGrid objects(10), partitions(10);
-    FillObjectGrid(objects, data, "G", '.');
+    FillObjectGrid(objects, data, PoolType::Group, '.');
     ASSERT_EQ(objects.text(1, 9), "DB.SHADED");
 
-    objects.currentRow = 1;
-    EXPECT_TRUE(DrillDownPartitions(objects, partitions, data, "G", '.'));
+    EXPECT_TRUE(DrillDownPartitions(objects, GridId::GbpObject, 1, partitions, data, '.'));
     EXPECT_EQ(
         gridRows(partitions),
         (Rows{{"ALL   ", "GBP-DEP   ", "DB1 ", "100", "7", "12.5", "2", "30", "-4", "DB.SHADED"},
@@ -52,14 +51,12 @@ TEST(DrillDownPartitions, ListsThePartitionsOfTheShadedRowsObjectOnly) {
     for (int c = 0; c < 10; ++c) EXPECT_FALSE(partitions.backColour(1, c));
 
     // A white row: no partitions, and the partition grid keeps what it shows.
-    objects.currentRow = 2;
-    EXPECT_FALSE(DrillDownPartitions(objects, partitions, data, "G", '.'));
+    EXPECT_FALSE(DrillDownPartitions(objects, GridId::GbpObject, 2, partitions, data, '.'));
     EXPECT_EQ(column(partitions, 6), (Texts{"2", "1", "7"}));
 
     // Partitions announced but none recorded: one empty row, tab enabled.
-    objects.currentRow = 3;
     ASSERT_EQ(objects.text(3, 9), "DB.EMPTY");
-    EXPECT_TRUE(DrillDownPartitions(objects, partitions, data, "G", '.'));
+    EXPECT_TRUE(DrillDownPartitions(objects, GridId::GbpObject, 3, partitions, data, '.'));
     EXPECT_EQ(gridRows(partitions), (Rows{Texts(10)}));
 }
 
@@ -76,19 +73,21 @@ TEST(DrillDownPartitions, ThePartitionsColumnMustReadAsANumberAboveZero) {
         TextGrid objects =
             gridOf(10, {{"", "", "DB1", "", "", "", c.partitions, "", "", "DB.SHADED"}});
         TextGrid partitions = gridOf(10, {Texts(10, "old")});
-        objects.currentRow = 1;
-        EXPECT_EQ(DrillDownPartitions(objects, partitions, data, "G", c.mark), c.drills)
+        EXPECT_EQ(DrillDownPartitions(objects, GridId::GbpObject, 1, partitions, data, c.mark),
+                  c.drills)
             << "'" << c.partitions << "'";
         EXPECT_EQ(partitions.text(1, 0) == "old", !c.drills) << "'" << c.partitions << "'";
     }
 
     // No current data row: nothing to drill into.
     TextGrid objects(10), partitions(10);
-    FillObjectGrid(objects, data, "G", '.');
-    objects.currentRow = 0;
-    EXPECT_FALSE(DrillDownPartitions(objects, partitions, data, "G", '.'));
-    objects.currentRow = objects.rowCount();
-    EXPECT_FALSE(DrillDownPartitions(objects, partitions, data, "G", '.'));
+    FillObjectGrid(objects, data, PoolType::Group, '.');
+    EXPECT_FALSE(DrillDownPartitions(objects, GridId::GbpObject, 0, partitions, data, '.'));
+    EXPECT_FALSE(
+        DrillDownPartitions(objects, GridId::GbpObject, objects.rowCount(), partitions, data, '.'));
+    // Only an object grid drills down.
+    EXPECT_FALSE(
+        DrillDownPartitions(objects, GridId::GbpObjectPartition, 1, partitions, data, '.'));
 }
 
 TEST(DrillDownPartitions, EmptiesAFullPartitionGridAndMatchesVirtualPools) {
@@ -101,34 +100,33 @@ TEST(DrillDownPartitions, EmptiesAFullPartitionGridAndMatchesVirtualPools) {
         objectRecord({.poolType = "L", .recordType = "*", .objectName = "DB.X", .partitionNo = 3}),
     };
     TextGrid objects(10);
-    FillObjectGrid(objects, data, "L", '.');
+    FillObjectGrid(objects, data, PoolType::Member, '.');
     TextGrid partitions =
         gridOf(10, {Texts(10, "a"), Texts(10, "b"), Texts(10, "c"), Texts(10, "d")});
     // Either object record of the name lists the partitions of both.
     for (const int row : {1, 2}) {
-        objects.currentRow = row;
-        EXPECT_TRUE(DrillDownPartitions(objects, partitions, data, "L", '.'));
+        EXPECT_TRUE(DrillDownPartitions(objects, GridId::VpObject, row, partitions, data, '.'));
         EXPECT_EQ(column(partitions, 6), (Texts{"1", "3"})) << "row " << row;
     }
 }
 
 TEST(DrillDownPartitions, AfterAHeaderSortTheNewFirstRowIsDrilled) {
     const StatisticsDataSet data = partitionedData();
-    const HeaderLists headers = makeHeaderLists();
     TextGrid objects(10), partitions(10);
-    FillObjectGrid(objects, data, "G", '.');
+    FillObjectGrid(objects, data, PoolType::Group, '.');
     GridSortOrder order;
-    objects.currentCol = 3;  // "Get Pages": DB.SHADED has the fewest
-    SortGridColumn(objects, 9, headers.ObjectHeaders, true, order, '.');
-    EXPECT_TRUE(DrillDownPartitions(objects, partitions, data, "G", '.'));
+    // "Get Pages": DB.SHADED has the fewest.
+    ASSERT_TRUE(SortGridColumn(objects, GridId::GbpObject, 3, order, '.'));
+    EXPECT_TRUE(
+        DrillDownPartitions(objects, GridId::GbpObject, objects.currentRow, partitions, data, '.'));
     EXPECT_EQ(column(partitions, 6), (Texts{"2", "1", "7"}));
 
-    SortGridColumn(objects, 9, headers.ObjectHeaders, true, order, '.');
+    SortGridColumn(objects, GridId::GbpObject, 3, order, '.');
     ASSERT_EQ(objects.text(1, 9), "DB.EMPTY");
-    objects.currentCol = 9;
-    SortGridColumn(objects, 9, headers.ObjectHeaders, true, order, '.');
+    SortGridColumn(objects, GridId::GbpObject, 9, order, '.');
     ASSERT_EQ(objects.text(1, 9), "DB.EMPTY");
-    EXPECT_TRUE(DrillDownPartitions(objects, partitions, data, "G", '.'));
+    EXPECT_TRUE(
+        DrillDownPartitions(objects, GridId::GbpObject, objects.currentRow, partitions, data, '.'));
     EXPECT_EQ(gridRows(partitions), (Rows{Texts(10)}));
 }
 

@@ -19,40 +19,6 @@ using testing::ObjectSpec;
 using testing::poolRecord;
 using testing::Rows;
 
-const HeaderLists& headers() {
-    static const HeaderLists lists = makeHeaderLists();
-    return lists;
-}
-
-TEST(AnalysisHeaders, ListsHoldTheirTextsThenEmptySlots) {
-    struct Case {
-        const char* name;
-        const HeaderTexts& list;
-        HeaderTexts expected;
-    };
-    const HeaderLists& h = headers();
-    const Case cases[] = {
-        {"ReportInfo",
-         h.ReportInfoHeaders,
-         {"Member Name", "# Of Buffers", "Seq Threshold", "Page Steal", "# Of GetPages",
-          "# Of Lost Recs", ""}},
-        {"PoolSim",
-         h.PoolSimHeaders,
-         {"Member Name", "CF Hits", "# Hits", "Inv DE", "Inv Upd", "IO Avoid", "RdPgRate",
-          "Rd IO Rate", "Sys Hit %", ""}},
-        {"SimSize",
-         h.SimSizeHeaders,
-         {"Simulation Number", "No Of Dir Entries", "No Of Data Entries", ""}},
-        {"Object",
-         h.ObjectHeaders,
-         {"Cache", "Share", "SS Name", "Get Pages", "GP Used", "Repl %", "Partitions", "#R-Access",
-          "#W-Access", "Object Name", ""}},
-        {"ChangedObject", h.ChangedObjectHeaders, {"Cache", "Partition No", "Object Name", "", ""}},
-        {"ListedObject", h.ListedObjectHeaders, {"Object Name", "", ""}},
-    };
-    for (const Case& c : cases) EXPECT_EQ(c.list, c.expected) << c.name;
-}
-
 TEST(AnalysisPanel, ValuesAsStoredOrAsPlainNumbersAndTheCaption) {
     BppInfo info;
     info.CollectionDate.assign("2026-11-27");
@@ -74,40 +40,20 @@ TEST(AnalysisPanel, ValuesAsStoredOrAsPlainNumbersAndTheCaption) {
     EXPECT_EQ(panel.caption, " Group Buffer Pool Simulation for Pool: BP0   ");
 }
 
-TEST(AnalysisHeaders, ObjectChangedAndListedGridHeaderRows) {
+// The header texts and column formats of every grid kind are in the export
+// test of a filled grid. Here: a header leaves the data rows as they are,
+// and the object name lists take the width they are given.
+TEST(WriteHeaderRow, LeavesTheDataRowsAndGivesTheListsTheirWidth) {
     AnalysisGrids grids;
-    grids.grdGBPObject.appendRow("kept");
-    SetObjectGridHeaders(grids, headers(), 9000);
+    grids[GridId::GbpObject].appendRow("kept");
+    WriteHeaderRow(grids[GridId::GbpObject], GridId::GbpObject, 9000);
+    EXPECT_EQ(grids[GridId::GbpObject].rowCount(), 3) << "headers write no data rows";
+    EXPECT_EQ(grids[GridId::GbpObject].text(2, 0), "kept");
+    EXPECT_EQ(headerRow(grids[GridId::GbpObject]).front(), "Cache");
 
-    const std::vector<std::string> object{"Cache",     "Share",      "SS Name",    "Get Pages",
-                                          "GP Used",   "Repl %",     "Partitions", "#R-Access",
-                                          "#W-Access", "Object Name"};
-    std::vector<std::string> partition = object;
-    partition[6] = "Partition No";
-    for (const TextGrid* grid : {&grids.grdGBPObject, &grids.grdVPObject}) {
-        EXPECT_EQ(headerRow(*grid), object);
-    }
-    for (const TextGrid* grid : {&grids.grdGBPObjectPartition, &grids.grdVPObjectPartition}) {
-        EXPECT_EQ(headerRow(*grid), partition);
-    }
-    for (const TextGrid* grid : {&grids.grdGBPObject, &grids.grdVPObjectPartition}) {
-        for (int c = 0; c < 10; ++c) {
-            const int width = c == 1 ? 1200 : c == 9 ? 4200 : 900;
-            EXPECT_EQ(grid->column(c).widthTwips, width) << "column " << c;
-            EXPECT_EQ(grid->column(c).align, c == 9 ? CellAlign::Left : CellAlign::Centre);
-        }
-    }
-    EXPECT_EQ(grids.grdGBPObject.rowCount(), 3) << "headers write no data rows";
-
-    EXPECT_EQ(headerRow(grids.grdCachedObjectsInfo),
-              (std::vector<std::string>{"Cache", "Partition No", "Object Name", ""}));
-    for (int c = 0; c < 4; ++c) EXPECT_EQ(grids.grdCachedObjectsInfo.column(c).widthTwips, 3000);
-    for (const TextGrid* grid : {&grids.grdIncludeObjectsInfo, &grids.grdExcludeObjectsInfo}) {
-        EXPECT_EQ(headerRow(*grid), (std::vector<std::string>{"Object Name", ""}));
-        for (int c = 0; c < 2; ++c) {
-            EXPECT_EQ(grid->column(c).widthTwips, 9000);
-            EXPECT_EQ(grid->column(c).align, CellAlign::Left);
-        }
+    for (const GridId id : {GridId::IncludeObjectsInfo, GridId::ExcludeObjectsInfo}) {
+        WriteHeaderRow(grids[id], id, 9000);
+        for (int c = 0; c < 2; ++c) EXPECT_EQ(grids[id].column(c).widthTwips, 9000);
     }
 }
 
@@ -133,7 +79,7 @@ TEST(FillReportInfoGrid, OneRowPerMemberUpTo32) {
     for (const Case c :
          {Case{3, 3}, Case{1, 1}, Case{0, 1}, Case{-2, 1}, Case{32, 32}, Case{40, 32}}) {
         TextGrid grid(6);
-        FillReportInfoGrid(grid, membersInfo(c.members), headers(), '.');
+        FillReportInfoGrid(grid, membersInfo(c.members), '.');
         EXPECT_EQ(grid.rowCount() - 1, c.dataRows) << c.members << " members";
         if (c.members <= 0) {
             EXPECT_EQ(gridRows(grid), (Rows{{"", "", "", "", "", ""}}));
@@ -148,8 +94,8 @@ TEST(FillReportInfoGrid, CellTextsHeaderAndARepeatedFill) {
     info.SeqThreshold[2] = 12.25;
     TextGrid grid(6);
     grid.setText(0, 1, "# Of Buffers (D)");
-    FillReportInfoGrid(grid, info, headers(), ',');
-    FillReportInfoGrid(grid, info, headers(), ',');
+    FillReportInfoGrid(grid, info, ',');
+    FillReportInfoGrid(grid, info, ',');
 
     EXPECT_EQ(headerRow(grid),
               (std::vector<std::string>{"Member Name", "# Of Buffers", "Seq Threshold",
@@ -192,8 +138,8 @@ TEST(FillSimSizesGrid, RowsNumberedWithSizesForTheFirstEight) {
     for (const Case& c : cases) {
         info.NoOfSimulations = static_cast<std::int16_t>(c.simulations);
         TextGrid grid(3);
-        FillSimSizesGrid(grid, info, headers());
-        FillSimSizesGrid(grid, info, headers());
+        FillSimSizesGrid(grid, info);
+        FillSimSizesGrid(grid, info);
         EXPECT_EQ(gridRows(grid), c.expected) << c.simulations << " simulations";
         EXPECT_EQ(headerRow(grid),
                   (std::vector<std::string>{"Simulation Number", "No Of Dir Entries",
@@ -208,7 +154,7 @@ TEST(FillPoolSimGrid, MemberRowsColouredAndFollowedByTheirSimulations) {
     data.BpsList = {poolRecord("G", "DB1"),      objectRecord({}),          poolRecord("L", "DB2"),
                     poolRecord("L", "DB1", "b"), poolRecord("G", "X", "T"), poolRecord(" ", "DB3")};
     TextGrid grid(9);
-    FillPoolSimGrid(grid, data, headers(), '.');
+    FillPoolSimGrid(grid, data, '.');
 
     ASSERT_EQ(grid.rowCount() - 1, 12);
     EXPECT_EQ(column(grid, 0), (std::vector<std::string>{
@@ -250,8 +196,8 @@ TEST(FillPoolSimGrid, SimulationCountsAndNoPoolRecords) {
         if (c.withPoolRecords) data.BpsList = {poolRecord("G", "DB1"), poolRecord("L", "DB2")};
         data.BpsList.push_back(objectRecord({}));
         TextGrid grid(9);
-        FillPoolSimGrid(grid, data, headers(), '.');
-        FillPoolSimGrid(grid, data, headers(), '.');
+        FillPoolSimGrid(grid, data, '.');
+        FillPoolSimGrid(grid, data, '.');
         EXPECT_EQ(grid.rowCount() - 1, c.dataRows) << c.name;
         if (!c.withPoolRecords) {
             EXPECT_EQ(gridRows(grid), (Rows{std::vector<std::string>(9)})) << c.name;
@@ -263,7 +209,7 @@ TEST(FillPoolSimGrid, SimulationCountsAndNoPoolRecords) {
     data.bppInfo.NoOfSimulations = 10;
     data.BpsList = {poolRecord("G", "DB1")};
     TextGrid grid(9);
-    FillPoolSimGrid(grid, data, headers(), '.');
+    FillPoolSimGrid(grid, data, '.');
     EXPECT_EQ(gridRows(grid)[8][8], "82");
     EXPECT_EQ(gridRows(grid)[9],
               (std::vector<std::string>{"Simulation 09", "", "", "", "", "", "", "", ""}));
@@ -288,7 +234,7 @@ std::vector<std::string> rowAt(const TextGrid& grid, int row) {
 TEST(FillPoolSimGrid, LabelOnlyRowsOfEveryRecordCostTheirCellsOnce) {
     const StatisticsDataSet data = poolRecords(400, 32767);
     TextGrid grid(9);
-    FillPoolSimGrid(grid, data, headers(), '.');
+    FillPoolSimGrid(grid, data, '.');
 
     constexpr int perRecord = 32768;
     ASSERT_EQ(grid.rowCount() - 1, 400 * perRecord);
@@ -333,7 +279,7 @@ TEST(FillPoolSimGrid, RowsPastTheLimitAreLeftOutAndCounted) {
     for (const Case& c : cases) {
         const StatisticsDataSet data = poolRecords(c.records, c.simulations);
         TextGrid grid(9);
-        FillPoolSimGrid(grid, data, headers(), '.', c.limit);
+        FillPoolSimGrid(grid, data, '.', c.limit);
         const int wanted = c.records * (1 + c.simulations);
         const int held = std::min(wanted, c.limit);
         ASSERT_EQ(grid.rowCount() - 1, held) << c.name;
@@ -343,7 +289,7 @@ TEST(FillPoolSimGrid, RowsPastTheLimitAreLeftOutAndCounted) {
 
         // The rows held are the first rows of the whole grid.
         TextGrid whole(9);
-        FillPoolSimGrid(whole, data, headers(), '.');
+        FillPoolSimGrid(whole, data, '.');
         Rows first = gridRows(whole);
         first.resize(static_cast<std::size_t>(held));
         EXPECT_EQ(gridRows(grid), first) << c.name;
@@ -351,14 +297,14 @@ TEST(FillPoolSimGrid, RowsPastTheLimitAreLeftOutAndCounted) {
 
     const StatisticsDataSet data = poolRecords(600, 32000);
     TextGrid grid(9);
-    FillPoolSimGrid(grid, data, headers(), '.');
+    FillPoolSimGrid(grid, data, '.');
     ASSERT_EQ(grid.rowCount() - 1, MaxGridRows);
     EXPECT_EQ(grid.rowsNotShown, 600 * 32001 - MaxGridRows);
     EXPECT_EQ(grid.text(MaxGridRows, 0), "Simulation 8691");
     EXPECT_LT(grid.storageBytes(), std::size_t{64} << 20);
     EXPECT_EQ(RowsNotShownText(grid.rowsNotShown),
               "2423384 rows are not shown: a grid shows at most 16777216 rows.");
-    FillPoolSimGrid(grid, poolRecords(2, 3), headers(), '.');
+    FillPoolSimGrid(grid, poolRecords(2, 3), '.');
     EXPECT_EQ(grid.rowsNotShown, 0) << "a new fill starts the count afresh";
 }
 
@@ -383,8 +329,8 @@ TEST(FillObjectGrid, WhichRecordsEachGridLists) {
         StatisticsDataSet data;
         data.BpsList = {objectRecord(c.record)};
         TextGrid gbp(10), vp(10);
-        FillObjectGrid(gbp, data, "G", '.');
-        FillObjectGrid(vp, data, "L", '.');
+        FillObjectGrid(gbp, data, PoolType::Group, '.');
+        FillObjectGrid(vp, data, PoolType::Member, '.');
         const std::string what = std::string(c.record.poolType) + "/" +
                                  std::string(c.record.recordType) + " partition " +
                                  std::to_string(c.record.partitionNo);
@@ -406,7 +352,7 @@ TEST(FillObjectGrid, CellTextsAndRowColoursInListOrder) {
     };
     TextGrid grid(10);
     grid.appendRow("left over");
-    FillObjectGrid(grid, data, "G", ',');
+    FillObjectGrid(grid, data, PoolType::Group, ',');
 
     EXPECT_EQ(
         gridRows(grid),
@@ -423,7 +369,7 @@ TEST(FillObjectGrid, CellTextsAndRowColoursInListOrder) {
 
     // No objects of the pool: one empty row without colour.
     TextGrid vp(10);
-    FillObjectGrid(vp, StatisticsDataSet{}, "L", '.');
+    FillObjectGrid(vp, StatisticsDataSet{}, PoolType::Member, '.');
     EXPECT_EQ(gridRows(vp), (Rows{std::vector<std::string>(10)}));
     EXPECT_FALSE(vp.backColour(1, 0));
 }
@@ -497,34 +443,25 @@ TEST(FillAllGrids, WritesEveryGridAndAgainTheSameAfterASort) {
     data.BpoList = {listed};
 
     AnalysisGrids grids;
-    FillAllGrids(grids, data, headers(), 5000, '.');
+    FillAllGrids(grids, data, 5000, '.');
     const AnalysisGrids first = grids;
     GridSortOrder order;
-    grids.grdGBPObject.currentCol = 9;
-    SortGridColumn(grids.grdGBPObject, 9, headers().ObjectHeaders, true, order, '.');
-    EXPECT_EQ(column(grids.grdGBPObject, 9), (std::vector<std::string>{"A", "B"}));
-    FillAllGrids(grids, data, headers(), 5000, '.');
+    SortGridColumn(grids[GridId::GbpObject], GridId::GbpObject, 9, order, '.');
+    EXPECT_EQ(column(grids[GridId::GbpObject], 9), (std::vector<std::string>{"A", "B"}));
+    FillAllGrids(grids, data, 5000, '.');
 
-    EXPECT_EQ(column(grids.grdGBPObject, 9), (std::vector<std::string>{"B", "A"}));
-    EXPECT_EQ(headerRow(grids.grdGBPObject)[9], "Object Name");
-    const auto sameAsFirst = [&](const TextGrid AnalysisGrids::*grid) {
-        return gridRows(grids.*grid, 0) == gridRows(first.*grid, 0);
-    };
-    for (const auto grid :
-         {&AnalysisGrids::grdBPPInfo, &AnalysisGrids::grdGroupPoolInfo,
-          &AnalysisGrids::grdDirSimsInfo, &AnalysisGrids::grdGBPObject, &AnalysisGrids::grdVPObject,
-          &AnalysisGrids::grdCachedObjectsInfo, &AnalysisGrids::grdIncludeObjectsInfo,
-          &AnalysisGrids::grdExcludeObjectsInfo}) {
-        EXPECT_TRUE(sameAsFirst(grid));
-    }
-    EXPECT_EQ(grids.grdBPPInfo.rowCount() - 1, 2);
-    EXPECT_EQ(grids.grdGroupPoolInfo.rowCount() - 1, 2);
-    EXPECT_EQ(grids.grdVPObject.text(1, 9), "V");
-    EXPECT_EQ(grids.grdCachedObjectsInfo.text(1, 2), "C");
-    EXPECT_EQ(gridRows(grids.grdIncludeObjectsInfo), (Rows{{"", ""}}));
-    EXPECT_EQ(grids.grdExcludeObjectsInfo.text(1, 0), "X");
-    EXPECT_EQ(grids.grdExcludeObjectsInfo.column(0).widthTwips, 5000);
-    EXPECT_EQ(grids.grdGBPObjectPartition.rowCount(), 2) << "no drill-down in an activation";
+    EXPECT_EQ(column(grids[GridId::GbpObject], 9), (std::vector<std::string>{"B", "A"}));
+    EXPECT_EQ(headerRow(grids[GridId::GbpObject])[9], "Object Name");
+    for (const GridId id : AllGrids)
+        EXPECT_EQ(gridRows(grids[id], 0), gridRows(first[id], 0)) << gridKind(id).objectName;
+    EXPECT_EQ(grids[GridId::BppInfo].rowCount() - 1, 2);
+    EXPECT_EQ(grids[GridId::GroupPoolInfo].rowCount() - 1, 2);
+    EXPECT_EQ(grids[GridId::VpObject].text(1, 9), "V");
+    EXPECT_EQ(grids[GridId::CachedObjectsInfo].text(1, 2), "C");
+    EXPECT_EQ(gridRows(grids[GridId::IncludeObjectsInfo]), (Rows{{"", ""}}));
+    EXPECT_EQ(grids[GridId::ExcludeObjectsInfo].text(1, 0), "X");
+    EXPECT_EQ(grids[GridId::ExcludeObjectsInfo].column(0).widthTwips, 5000);
+    EXPECT_EQ(grids[GridId::GbpObjectPartition].rowCount(), 2) << "no drill-down in an activation";
 }
 
 }  // namespace

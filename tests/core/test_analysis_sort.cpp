@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "analysis/analysis.h"
@@ -15,92 +16,90 @@ using testing::headerRow;
 using testing::Rows;
 using Texts = std::vector<std::string>;
 
-const HeaderLists& headers() {
-    static const HeaderLists lists = makeHeaderLists();
-    return lists;
-}
-
-void headerRelease(TextGrid& grid, int col, const HeaderTexts& texts, GridSortOrder& order,
-                   char mark = '.') {
-    grid.currentCol = col;
-    SortGridColumn(grid, static_cast<std::int16_t>(grid.colCount() - 1), texts, true, order, mark);
+// A header release on column `col` of a grid of kind `id`.
+std::optional<RowOrder> headerRelease(TextGrid& grid, int col, GridId id, GridSortOrder& order,
+                                      char mark = '.') {
+    return SortGridColumn(grid, id, col, order, mark);
 }
 
 TextGrid reportGrid() {
     TextGrid grid = gridOf(6, {{"DB2 ", "300", "1", "LRU ", "5", "0"},
                                {"DB1 ", "1000", "2", "LRU ", "5", "0"},
                                {"DB3 ", "20", "3", "FIFO", "5", "0"}});
-    for (int c = 0; c < 6; ++c) grid.setText(0, c, headers().ReportInfoHeaders[c]);
+    WriteHeaderRow(grid, GridId::BppInfo);
     return grid;
 }
 
 TEST(SortGridColumn, OneDirectionForEveryGridAndColumnWithHeaderMarks) {
     GridSortOrder order;
     TextGrid report = reportGrid();
-    headerRelease(report, 0, headers().ReportInfoHeaders, order);
-    EXPECT_EQ(order.Order, 1);
+    headerRelease(report, 0, GridId::BppInfo, order);
+    EXPECT_EQ(order.Order, SortDirection::Ascending);
     EXPECT_EQ(order.OrderLetter, "A");
     EXPECT_EQ(headerRow(report)[0], "Member Name (A)");
     EXPECT_EQ(column(report, 0), (Texts{"DB1 ", "DB2 ", "DB3 "}));
 
     TextGrid sizes = gridOf(3, {{"1", "10", "5"}, {"2", "20", "5"}});
-    headerRelease(sizes, 0, headers().SimSizeHeaders, order);
-    EXPECT_EQ(order.Order, 2);
+    headerRelease(sizes, 0, GridId::DirSimsInfo, order);
+    EXPECT_EQ(order.Order, SortDirection::Descending);
     EXPECT_EQ(headerRow(sizes)[0], "Simulation Number (D)");
     EXPECT_EQ(column(sizes, 0), (Texts{"2", "1"}));
     EXPECT_EQ(headerRow(report)[0], "Member Name (A)") << "another grid keeps its mark";
 
     // The same grid, another column: the old mark goes, the direction flips.
-    headerRelease(report, 1, headers().ReportInfoHeaders, order);
+    headerRelease(report, 1, GridId::BppInfo, order);
     EXPECT_EQ(headerRow(report), (Texts{"Member Name", "# Of Buffers (A)", "Seq Threshold",
                                         "Page Steal", "# Of GetPages", "# Of Lost Recs"}));
     EXPECT_EQ(column(report, 1), (Texts{"20", "300", "1000"}));
-    headerRelease(report, 1, headers().ReportInfoHeaders, order);
+    headerRelease(report, 1, GridId::BppInfo, order);
     EXPECT_EQ(headerRow(report)[1], "# Of Buffers (D)");
     EXPECT_EQ(column(report, 1), (Texts{"1000", "300", "20"}));
     EXPECT_EQ(gridRows(report)[0], (Texts{"DB1 ", "1000", "2", "LRU ", "5", "0"}))
         << "whole rows move";
 }
 
-TEST(SortGridColumn, RowOneCurrentAfterAHeaderSortAndNothingOnADataRelease) {
+TEST(SortGridColumn, RowOneCurrentAfterAHeaderSortAndNothingOnAKindThatDoesNotSort) {
     GridSortOrder order;
     TextGrid grid = reportGrid();
     grid.setRowBackColour(3, Cyan);
     grid.currentRow = 3;
-    grid.currentCol = 1;
-    SortGridColumn(grid, 5, headers().ReportInfoHeaders, false, order, '.');
-    EXPECT_EQ(order.Order, 0);
-    EXPECT_EQ(grid.currentRow, 3);
-    EXPECT_EQ(gridRows(grid, 0), gridRows(reportGrid(), 0));
+    // The pool simulation and partition grids only highlight, or do nothing.
+    for (const GridId id : {GridId::GroupPoolInfo, GridId::GbpObjectPartition}) {
+        EXPECT_FALSE(SortGridColumn(grid, id, 1, order, '.')) << gridKind(id).objectName;
+        EXPECT_EQ(order.Order, SortDirection::None);
+        EXPECT_EQ(grid.currentRow, 3);
+        EXPECT_EQ(gridRows(grid, 0), gridRows(reportGrid(), 0));
+    }
 
-    SortGridColumn(grid, 5, headers().ReportInfoHeaders, true, order, '.');
+    // Ascending by "# Of Buffers" (20, 300, 1000): old rows 3, 1, 2.
+    EXPECT_EQ(SortGridColumn(grid, GridId::BppInfo, 1, order, '.'), (RowOrder{2, 0, 1}));
     EXPECT_EQ(grid.currentRow, 1);
     EXPECT_EQ(grid.text(1, 0), "DB3 ");
     EXPECT_EQ(grid.backColour(1, 5), Cyan) << "colours move with their rows";
 }
 
 TEST(SortGridColumn, GridWithoutDataRowsIsMarkedAndStaysEmpty) {
-    GridSortOrder order{2, "D"};
+    GridSortOrder order{SortDirection::Descending, "D"};
     TextGrid grid(2);
-    headerRelease(grid, 1, headers().ListedObjectHeaders, order);
-    EXPECT_EQ(order.Order, 1);
+    EXPECT_EQ(headerRelease(grid, 1, GridId::IncludeObjectsInfo, order), RowOrder{})
+        << "one data row: nothing moves";
+    EXPECT_EQ(order.Order, SortDirection::Ascending);
     EXPECT_EQ(gridRows(grid, 0), (Rows{{"Object Name", " (A)"}, {"", ""}}));
     EXPECT_EQ(grid.currentRow, 1);
 
     // The changed-objects grid's fourth header holds only the mark.
     TextGrid changed(4);
-    headerRelease(changed, 3, headers().ChangedObjectHeaders, order);
+    headerRelease(changed, 3, GridId::CachedObjectsInfo, order);
     EXPECT_EQ(headerRow(changed)[3], " (D)");
 }
 
-TEST(SortGridColumn, KeyColumnOutsideTheListFlipsAndRestoresButSortsNothing) {
+TEST(SortGridColumn, KeyColumnOutsideTheGridFlipsAndRestoresButSortsNothing) {
     GridSortOrder order;
     TextGrid grid = gridOf(2, {{"b", "1"}, {"a", "2"}});
     grid.setText(0, 0, "Object Name (D)");
     grid.currentRow = 2;
-    grid.currentCol = 5;
-    SortGridColumn(grid, 1, headers().ListedObjectHeaders, true, order, '.');
-    EXPECT_EQ(order.Order, 1);
+    EXPECT_FALSE(SortGridColumn(grid, GridId::IncludeObjectsInfo, 5, order, '.'));
+    EXPECT_EQ(order.Order, SortDirection::Ascending);
     EXPECT_EQ(gridRows(grid, 0), (Rows{{"Object Name", ""}, {"b", "1"}, {"a", "2"}}));
     EXPECT_EQ(grid.currentRow, 2);
 }
@@ -177,6 +176,16 @@ TEST(SortDataRows, GenericOrder) {
             }
         }
     }
+}
+
+TEST(SortDataRows, ReturnsTheOrderItApplied) {
+    TextGrid grid = gridOf(2, {{"b", "0"}, {"c", "1"}, {"a", "2"}});
+    EXPECT_EQ(SortDataRows(grid, 0, true, '.'), (RowOrder{2, 0, 1}));
+    EXPECT_EQ(SortDataRows(grid, 0, false, '.'), (RowOrder{2, 1, 0}));
+    EXPECT_EQ(SortDataRows(grid, 2, true, '.'), RowOrder{}) << "key column outside the grid";
+    EXPECT_EQ(column(grid, 0), (Texts{"c", "b", "a"}));
+    TextGrid one = gridOf(2, {{"x", "0"}});
+    EXPECT_EQ(SortDataRows(one, 0, true, '.'), RowOrder{});
 }
 
 TEST(SortDataRows, EqualKeysKeepTheirOrderInBothDirections) {

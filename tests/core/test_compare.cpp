@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "compare_test_fixtures.h"
-#include "statfile_test_support.h"
+#include "support/recording_sink.h"
 
 namespace virelda {
 namespace {
@@ -312,15 +312,15 @@ TEST(CompareHeaders, KeysThenStatusThenFourColumnsPerNumberThenThreePerText) {
 // The same file on both sides, loaded through the real loader.
 class CompareSampleTest : public ::testing::Test {
   protected:
-    static void load(const std::string& name, ProgramState& program) {
-        statfile_test::RecordingSink sink;
-        OpenChosenFile(program, sink, std::string(VIRELDA_SAMPLES) + "/" + name);
+    static void load(const std::string& name, StatFileState& file) {
+        test_support::RecordingSink sink;
+        OpenChosenFile(file, NumberFormat{}, sink, std::string(VIRELDA_SAMPLES) + "/" + name);
         ASSERT_TRUE(sink.boxes.empty()) << name;
     }
 };
 
 TEST_F(CompareSampleTest, TheSameFileTwiceChangesNothing) {
-    ProgramState before, after;
+    StatFileState before, after;
     load("sample-4-members-8-sims.gbp", before);
     load("sample-4-members-8-sims.gbp", after);
     const Comparison c = CompareDataSets(before.data, "sample-4-members-8-sims.gbp", after.data,
@@ -349,7 +349,7 @@ TEST_F(CompareSampleTest, TheSameFileTwiceChangesNothing) {
 }
 
 TEST_F(CompareSampleTest, MoreSimulationsInTheAfterFileAreAfterOnly) {
-    ProgramState before, after;
+    StatFileState before, after;
     load("sample-3-members-4-sims.gbp", before);
     load("sample-3-members-6-sims.gbp", after);
     const Comparison c = CompareDataSets(before.data, "x/sample-3-members-4-sims.gbp", after.data,

@@ -3,10 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "compare_test_fixtures.h"
+#include "support/file_bytes.h"
 
 namespace virelda {
 namespace {
@@ -16,6 +14,7 @@ using compare_test::header;
 using compare_test::listed;
 using compare_test::object;
 using compare_test::poolRecord;
+using test_support::readAll;
 
 // A small tuning step: a resized pool, a member replaced, a third
 // simulation, objects changed, repeated, renamed in case, gone and new (one
@@ -59,20 +58,13 @@ struct SmallPair {
     }
 };
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 TEST(CompareCsv, SmallPairGivesTheExpectedFiles) {
     const SmallPair pair;
     const Comparison c = pair.compare();
     for (const CompareCsvFile file : CompareCsvFiles) {
         const std::string name(CompareCsvFileName(file));
         const std::string expected =
-            readFile(std::string(VIRELDA_TEST_DATA) + "/compare/small-pair/" + name);
+            readAll(std::string(VIRELDA_TEST_DATA) + "/compare/small-pair/" + name);
         ASSERT_FALSE(expected.empty()) << name;
         EXPECT_EQ(CompareCsvBytes(c, file, {}), expected) << name;
         EXPECT_EQ(CompareCsvSize(c, file, {}), expected.size()) << name;
@@ -83,7 +75,7 @@ TEST(CompareCsv, PerSecondObjects) {
     const SmallPair pair;
     const Comparison c = pair.compare();
     const std::string expected =
-        readFile(std::string(VIRELDA_TEST_DATA) + "/compare/small-pair/objects-per-second.csv");
+        readAll(std::string(VIRELDA_TEST_DATA) + "/compare/small-pair/objects-per-second.csv");
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(CompareCsvBytes(c, CompareCsvFile::Objects, {.perSecond = true}), expected);
 }

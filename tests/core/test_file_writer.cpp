@@ -3,58 +3,38 @@
 // fail. Files are made as root where the suite runs as root (CI) to reach the
 // owners and modes an ordinary user cannot set up.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "analysis/file_writer.h"
+#include "support/file_bytes.h"
+#include "support/file_size_limit.h"
+#include "support/scratch_dir.h"
+#include "support/without_override.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::FileSizeLimit;
+using test_support::kNobody;
+using test_support::readAll;
+using test_support::ScratchDir;
+using test_support::WithoutOverride;
 
-constexpr uid_t kNobody = 65534;
 const std::string kOld = "precious bytes\r\nof the user's own file\r\n";
-
-class ScratchDir {
-  public:
-    ScratchDir() {
-        std::string pattern = (fs::temp_directory_path() / "virelda-writer-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        fs::permissions(m_path / "readonly", fs::perms::owner_all, ec);
-        fs::remove_all(m_path, ec);
-    }
-    std::string operator/(const std::string& name) const { return (m_path / name).string(); }
-    const fs::path& path() const { return m_path; }
-
-  private:
-    fs::path m_path;
-};
 
 void writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
     ASSERT_TRUE(out.good()) << path;
-}
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "<unreadable>";
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 struct stat statOf(const std::string& path) {
@@ -86,45 +66,6 @@ std::optional<std::string> writeText(const std::string& path, const std::string&
     });
 }
 
-// Permissions only bind a user who cannot override them. As root, the block
-// runs under the unprivileged effective user id, which drops the override.
-class WithoutOverride {
-  public:
-    WithoutOverride() : m_switched(::geteuid() == 0 && ::seteuid(kNobody) == 0) {}
-    ~WithoutOverride() {
-        if (m_switched) {
-            EXPECT_EQ(::seteuid(0), 0);
-        }
-    }
-    bool ok() const { return m_switched || ::getuid() != 0; }
-
-  private:
-    bool m_switched;
-};
-
-// Writes beyond `bytes` fail as on a full disk (EFBIG instead of ENOSPC; the
-// signal that would end the process is ignored meanwhile).
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        m_ok = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    bool ok() const { return m_ok; }
-
-  private:
-    rlimit m_saved{};
-    void (*m_oldHandler)(int) = nullptr;
-    bool m_ok = false;
-};
-
 TEST(FileWriter, ExistingFileKeepsItsOwnerGroupAndMode) {
     const bool root = ::geteuid() == 0;
     struct Case {
@@ -145,7 +86,7 @@ TEST(FileWriter, ExistingFileKeepsItsOwnerGroupAndMode) {
         SCOPED_TRACE(c.name);
         if (c.needsRoot && !root) continue;
         ScratchDir dir;
-        const std::string target = dir / "out.txt";
+        const std::string target = dir.path("out.txt");
         writeFile(target, kOld);
         ASSERT_EQ(::chown(target.c_str(), c.owner, c.group), 0);
         ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
@@ -156,7 +97,7 @@ TEST(FileWriter, ExistingFileKeepsItsOwnerGroupAndMode) {
         EXPECT_EQ(after.st_uid, c.owner);
         EXPECT_EQ(after.st_gid, c.group);
         EXPECT_EQ(after.st_mode & 07777, c.mode);
-        EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"out.txt"});
+        EXPECT_EQ(entries(dir.root()), std::vector<std::string>{"out.txt"});
     }
 }
 
@@ -165,18 +106,18 @@ TEST(FileWriter, NewFileTakesItsModeFromTheUmask) {
         SCOPED_TRACE(mask);
         ScratchDir dir;
         const mode_t saved = ::umask(mask);
-        const auto failure = writeText(dir / "new.txt", "x\r\n");
+        const auto failure = writeText(dir.path("new.txt"), "x\r\n");
         ::umask(saved);
         EXPECT_EQ(failure, std::nullopt);
-        EXPECT_EQ(statOf(dir / "new.txt").st_mode & 0777, 0666 & ~mask);
-        EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"new.txt"});
+        EXPECT_EQ(statOf(dir.path("new.txt")).st_mode & 0777, 0666 & ~mask);
+        EXPECT_EQ(entries(dir.root()), std::vector<std::string>{"new.txt"});
     }
 }
 
 TEST(FileWriter, HardLinkedFileKeepsItsLinks) {
     ScratchDir dir;
-    const std::string target = dir / "out.txt";
-    const std::string other = dir / "other name.txt";
+    const std::string target = dir.path("out.txt");
+    const std::string other = dir.path("other name.txt");
     writeFile(target, kOld);
     ASSERT_EQ(::link(target.c_str(), other.c_str()), 0);
     const ino_t inode = statOf(target).st_ino;
@@ -191,14 +132,14 @@ TEST(FileWriter, HardLinkedFileKeepsItsLinks) {
     // Shorter than before: the rest of the old bytes is cut off.
     EXPECT_EQ(writeText(other, "short\r\n"), std::nullopt);
     EXPECT_EQ(readAll(target), "short\r\n");
-    EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"other name.txt", "out.txt"}));
+    EXPECT_EQ(entries(dir.root()), (std::vector<std::string>{"other name.txt", "out.txt"}));
 }
 
 TEST(FileWriter, WritableFileInReadOnlyFolderIsWrittenInPlace) {
     ScratchDir dir;
     // Traversable for the unprivileged id; the folder inside takes no new name.
-    fs::permissions(dir.path(), fs::perms(0755));
-    const std::string folder = dir / "readonly";
+    fs::permissions(dir.root(), fs::perms(0755));
+    const std::string folder = dir.path("readonly");
     ASSERT_TRUE(fs::create_directory(folder));
     const std::string target = folder + "/out.txt";
     writeFile(target, kOld);
@@ -225,9 +166,9 @@ TEST(FileWriter, WritableFileInReadOnlyFolderIsWrittenInPlace) {
 // before the first byte changes, so a full disk leaves the old bytes whole.
 TEST(FileWriter, FullDiskLeavesAHardLinkedFileUntouched) {
     ScratchDir dir;
-    const std::string target = dir / "out.txt";
+    const std::string target = dir.path("out.txt");
     writeFile(target, kOld);
-    ASSERT_EQ(::link(target.c_str(), (dir / "link.txt").c_str()), 0);
+    ASSERT_EQ(::link(target.c_str(), dir.path("link.txt").c_str()), 0);
     std::optional<std::string> failure;
     {
         FileSizeLimit limit(4096);
@@ -242,15 +183,15 @@ TEST(FileWriter, FullDiskLeavesAHardLinkedFileUntouched) {
 // The link stays a link; the file it names gets the bytes.
 TEST(FileWriter, SymbolicLinkIsFollowedNotReplaced) {
     ScratchDir dir;
-    writeFile(dir / "real.txt", kOld);
-    ASSERT_EQ(::symlink("real.txt", (dir / "link.txt").c_str()), 0);
-    ASSERT_EQ(::symlink("link.txt", (dir / "link2.txt").c_str()), 0);
+    writeFile(dir.path("real.txt"), kOld);
+    ASSERT_EQ(::symlink("real.txt", dir.path("link.txt").c_str()), 0);
+    ASSERT_EQ(::symlink("link.txt", dir.path("link2.txt").c_str()), 0);
 
-    EXPECT_EQ(writeText(dir / "link2.txt", "new\r\n"), std::nullopt);
-    EXPECT_EQ(readAll(dir / "real.txt"), "new\r\n");
-    EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
-    EXPECT_TRUE(fs::is_symlink(dir / "link2.txt"));
-    EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"link.txt", "link2.txt", "real.txt"}));
+    EXPECT_EQ(writeText(dir.path("link2.txt"), "new\r\n"), std::nullopt);
+    EXPECT_EQ(readAll(dir.path("real.txt")), "new\r\n");
+    EXPECT_TRUE(fs::is_symlink(dir.path("link.txt")));
+    EXPECT_TRUE(fs::is_symlink(dir.path("link2.txt")));
+    EXPECT_EQ(entries(dir.root()), (std::vector<std::string>{"link.txt", "link2.txt", "real.txt"}));
 }
 
 }  // namespace

@@ -13,19 +13,22 @@
 #include <string>
 #include <vector>
 
+#include "../../fuzz/data_dump.h"
 #include "../../fuzz/framing_model.h"
 #include "statfile/line_source.h"
 #include "statfile/loader.h"
 #include "statfile/loader_threads.h"
-#include "statfile_test_support.h"
+#include "support/recording_sink.h"
+#include "support/scratch_dir.h"
+#include "support/stat_lines.h"
 
 using namespace virelda;
-using statfile_test::bppLine;
-using statfile_test::DataDump;
-using statfile_test::FixedLine;
-using statfile_test::fullBpsLine;
-using statfile_test::RecordingSink;
-using statfile_test::ScratchDir;
+using data_dump::DataDump;
+using test_support::bppLine;
+using test_support::FixedLine;
+using test_support::fullBpsLine;
+using test_support::RecordingSink;
+using test_support::ScratchDir;
 
 namespace {
 
@@ -53,14 +56,14 @@ struct Outcome {
 std::string previousFile() {
     FixedLine bpp = bppLine();
     bpp.put(5, "EARLIER FILE");
-    return statfile_test::crlf({"ENV", bpp.str()});
+    return test_support::crlf({"ENV", bpp.str()});
 }
 
 Outcome load(const ScratchDir& dir, const std::string& path, const LoadOptions& options) {
     StatFileState file;
     RecordingSink sink;
     OpenChosenFile(file, NumberFormat{}, sink, dir.write("previous.gbp", previousFile()));
-    sink = RecordingSink{};
+    sink.clear();
     OpenChosenFile(file, NumberFormat{}, sink, path, options);
     Outcome out;
     out.data = DataDump(file.data).text();

@@ -130,7 +130,7 @@ TEST(PlotChartSet, GbpSetTakesTheFirstGroupPoolRecordOnly) {
         dataSet(3, {"DB1A"},
                 {poolRecord("L", "DB1A", 500), poolRecord("G", "", 700, "T"),
                  poolRecord("G", "", 100), poolRecord("G", "", 900)});
-    const auto set = PlotChartSet(data, GbpChartSet, std::nullopt, '.');
+    const auto set = PlotChartSet(data, ChartSet::Gbp, std::nullopt, '.');
     ASSERT_TRUE(set);
     EXPECT_EQ(set->heading, "Group Buffer Pool - BP0   ");
     const SimChart& cf = set->charts[0];
@@ -151,7 +151,7 @@ TEST(PlotChartSet, EveryMeasureInTableOrderWithItsCaption) {
         r.SystemHitRatio[s] = 7.5 * s;
         r.NoOfHits[s] = 8 * s;
     }
-    const auto set = PlotChartSet(dataSet(2, {}, {r}), GbpChartSet, std::nullopt, '.');
+    const auto set = PlotChartSet(dataSet(2, {}, {r}), ChartSet::Gbp, std::nullopt, '.');
     ASSERT_TRUE(set);
     const char* captions[] = {"CF Hits",
                               "INV DE STEAL",
@@ -174,30 +174,30 @@ TEST(PlotChartSet, MemberSetMatchesTheStoredNameExactly) {
         2, {"DB1A", "db1a"},
         {poolRecord("G", "", 1), poolRecord("L", "DB1A", 10, "T"), poolRecord("L", "db1a", 20),
          poolRecord("L", "DB1A", 30), poolRecord("L", "DB1A", 40)});
-    const auto upper = PlotChartSet(data, MemberChartSet, "DB1A", '.');
+    const auto upper = PlotChartSet(data, ChartSet::Member, "DB1A", '.');
     ASSERT_TRUE(upper);
     EXPECT_EQ(upper->heading, "Data Member - DB1A");
     EXPECT_THAT(upper->charts[0].values, ElementsAre(32.0, 31.0));
 
-    const auto lower = PlotChartSet(data, MemberChartSet, "db1a", '.');
+    const auto lower = PlotChartSet(data, ChartSet::Member, "db1a", '.');
     ASSERT_TRUE(lower);
     EXPECT_EQ(lower->heading, "Data Member - db1a");
     EXPECT_THAT(lower->charts[0].values, ElementsAre(22.0, 21.0));
 
     // Names are four blank-padded characters; an unpadded name matches nothing.
     const StatisticsDataSet shortName = dataSet(2, {"DB1"}, {poolRecord("L", "DB1", 5)});
-    EXPECT_TRUE(PlotChartSet(shortName, MemberChartSet, "DB1 ", '.'));
-    EXPECT_FALSE(PlotChartSet(shortName, MemberChartSet, "DB1", '.'));
-    EXPECT_FALSE(PlotChartSet(data, MemberChartSet, "DB2A", '.'));
-    EXPECT_FALSE(PlotChartSet(data, MemberChartSet, std::nullopt, '.'));
+    EXPECT_TRUE(PlotChartSet(shortName, ChartSet::Member, "DB1 ", '.'));
+    EXPECT_FALSE(PlotChartSet(shortName, ChartSet::Member, "DB1", '.'));
+    EXPECT_FALSE(PlotChartSet(data, ChartSet::Member, "DB2A", '.'));
+    EXPECT_FALSE(PlotChartSet(data, ChartSet::Member, std::nullopt, '.'));
 }
 
 TEST(PlotChartSet, NoSourceRecordGivesNothingToPlot) {
     const StatisticsDataSet onlyObjects =
         dataSet(3, {"DB1A"}, {poolRecord("G", "", 1, "T"), poolRecord("L", "DB1A", 1, "*")});
-    EXPECT_FALSE(PlotChartSet(onlyObjects, GbpChartSet, std::nullopt, '.'));
-    EXPECT_FALSE(PlotChartSet(onlyObjects, MemberChartSet, "DB1A", '.'));
-    EXPECT_FALSE(PlotChartSet(StatisticsDataSet{}, GbpChartSet, std::nullopt, '.'));
+    EXPECT_FALSE(PlotChartSet(onlyObjects, ChartSet::Gbp, std::nullopt, '.'));
+    EXPECT_FALSE(PlotChartSet(onlyObjects, ChartSet::Member, "DB1A", '.'));
+    EXPECT_FALSE(PlotChartSet(StatisticsDataSet{}, ChartSet::Gbp, std::nullopt, '.'));
 }
 
 TEST(GraphErrorText, JoinsTheFixedTextNumberAndDescription) {
@@ -214,7 +214,7 @@ TEST(SimGraphs, FirstActivationFillsTheListSelectsTheFirstAndArmsOnce) {
     EXPECT_FALSE(graphs.MemberClickArmed());
     const SimGraphsPlot plot = graphs.PlotSimulationGraphs(data, '.');
     EXPECT_THAT(plot.failures, IsEmpty());
-    EXPECT_TRUE(plot.membersAdded);
+    EXPECT_TRUE(plot.membersChanged);
     EXPECT_THAT(graphs.members(), ElementsAre("DB1A", "DB2A"));
     EXPECT_EQ(graphs.selectedIndex(), 0);
     EXPECT_TRUE(graphs.MemberClickArmed());
@@ -224,26 +224,100 @@ TEST(SimGraphs, FirstActivationFillsTheListSelectsTheFirstAndArmsOnce) {
 
     // A user's choice re-plots the member set with that member.
     EXPECT_TRUE(graphs.memberClick(1));
-    const auto second = graphs.PlotChartSet(data, MemberChartSet, '.');
+    const auto second = graphs.PlotChartSet(data, ChartSet::Member, '.');
     ASSERT_TRUE(second);
     EXPECT_EQ(second->heading, "Data Member - DB2A");
     EXPECT_THAT(second->charts[0].values, ElementsAre(22.0, 21.0));
 }
 
-TEST(SimGraphs, ListKeepsTheFirstFilesMembersAndSelection) {
-    SimGraphs graphs;
-    graphs.PlotSimulationGraphs(dataSet(1, {"DB1A", "DB2A"}, {poolRecord("L", "DB2A", 1)}), '.');
-    graphs.memberClick(1);
+TEST(SimGraphs, ListIsRefilledForAFileWithOtherMembers) {
+    struct Case {
+        const char* what;
+        std::vector<std::string_view> members;
+        bool changed;
+        std::vector<std::string> list;
+        std::optional<int> selected;
+        std::string memberHeading;
+    };
+    // The first file offers DB1A and DB2A, and the user chose DB2A.
+    const Case cases[] = {
+        {"the same members", {"DB1A", "DB2A"}, false, {"DB1A", "DB2A"}, 1, "Data Member - DB2A"},
+        {"the chosen one among others",
+         {"XX1A", "DB1A", "DB2A"},
+         true,
+         {"XX1A", "DB1A", "DB2A"},
+         2,
+         "Data Member - DB2A"},
+        {"without the chosen one",
+         {"XX1A", "db2a"},
+         true,
+         {"XX1A", "db2a"},
+         0,
+         "Data Member - XX1A"},
+        {"the chosen one only", {"DB2A"}, true, {"DB2A"}, 0, "Data Member - DB2A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimGraphs graphs;
+        graphs.PlotSimulationGraphs(dataSet(1, {"DB1A", "DB2A"}, {poolRecord("L", "DB2A", 1)}),
+                                    '.');
+        ASSERT_TRUE(graphs.memberClick(1));  // the user chooses DB2A
+        const StatisticsDataSet next = dataSet(
+            1, c.members,
+            {poolRecord("L", "XX1A", 5), poolRecord("L", "DB2A", 7), poolRecord("G", "", 3)});
+        const SimGraphsPlot plot = graphs.PlotSimulationGraphs(next, '.');
+        EXPECT_THAT(plot.failures, IsEmpty());
+        EXPECT_EQ(plot.membersChanged, c.changed);
+        EXPECT_EQ(graphs.members(), c.list);
+        EXPECT_EQ(graphs.selectedIndex(), c.selected);
+        ASSERT_TRUE(plot.member);
+        EXPECT_EQ(plot.member->heading, c.memberHeading);
+        // Still armed: the next choice of the user re-plots.
+        EXPECT_TRUE(graphs.MemberClickArmed());
+    }
+}
 
-    const StatisticsDataSet next =
-        dataSet(1, {"XX1A"}, {poolRecord("L", "XX1A", 5), poolRecord("L", "DB2A", 7)});
-    const SimGraphsPlot plot = graphs.PlotSimulationGraphs(next, '.');
-    EXPECT_FALSE(plot.membersAdded);
-    EXPECT_THAT(graphs.members(), ElementsAre("DB1A", "DB2A"));
+TEST(SimGraphs, ASetWithoutARecordInThisFileIsEmptiedAndSaysSo) {
+    SimGraphs graphs;
+    graphs.PlotSimulationGraphs(
+        dataSet(3, {"DB1A"}, {poolRecord("G", "", 1), poolRecord("L", "DB1A", 10)}), '.');
+
+    // The next file has the member but neither pool-level record.
+    const SimGraphsPlot plot = graphs.PlotSimulationGraphs(dataSet(3, {"DB1A"}, {}), '.');
+    ASSERT_TRUE(plot.gbp);
     ASSERT_TRUE(plot.member);
-    EXPECT_EQ(plot.member->heading, "Data Member - DB2A");
-    EXPECT_THAT(plot.member->charts[0].values, ElementsAre(8.0));
-    EXPECT_FALSE(plot.gbp);  // no "G"/"B" record: the GBP charts stay as they are
+    EXPECT_EQ(plot.gbp->heading, "Group Buffer Pool - BP0   ");
+    EXPECT_EQ(plot.member->heading, "Data Member - DB1A");
+    for (const SimChartSet* set : {&*plot.gbp, &*plot.member}) {
+        for (int m = 0; m < SimMeasureCount; ++m) {
+            SCOPED_TRACE(m);
+            const SimChart& chart = set->charts[static_cast<std::size_t>(m)];
+            EXPECT_EQ(chart.heading, set->heading);
+            EXPECT_EQ(chart.caption, NoDataCaption);
+            EXPECT_THAT(chart.labels, IsEmpty());
+            EXPECT_THAT(chart.values, IsEmpty());
+            EXPECT_EQ(chart.axisMin, 0);
+            EXPECT_EQ(chart.axisMax, 0);
+            EXPECT_EQ(chart.integerValues,
+                      SimMeasures[static_cast<std::size_t>(m)].intValues != nullptr);
+        }
+    }
+    // Within the activation a member without a record leaves the charts be.
+    EXPECT_FALSE(graphs.PlotChartSet(dataSet(3, {"DB1A"}, {}), ChartSet::Member, '.'));
+}
+
+TEST(SimGraphs, AFileWithoutMembersEmptiesTheList) {
+    SimGraphs graphs;
+    graphs.PlotSimulationGraphs(dataSet(1, {"DB1A"}, {poolRecord("L", "DB1A", 1)}), '.');
+    const SimGraphsPlot plot = graphs.PlotSimulationGraphs(dataSet(1, {}, {}), '.');
+    EXPECT_TRUE(plot.membersChanged);
+    EXPECT_THAT(graphs.members(), IsEmpty());
+    EXPECT_FALSE(graphs.selectedIndex());
+    ASSERT_EQ(plot.failures.size(), 1u);
+    EXPECT_EQ(plot.failures[0].number, 380);
+    ASSERT_TRUE(plot.member);
+    EXPECT_EQ(plot.member->heading, "Data Member");
+    EXPECT_EQ(plot.member->charts[0].caption, NoDataCaption);
 }
 
 TEST(SimGraphs, EmptyMemberListFailsAtEachActivationAndStillPlots) {
@@ -255,16 +329,17 @@ TEST(SimGraphs, EmptyMemberListFailsAtEachActivationAndStillPlots) {
         const SimGraphsPlot plot = graphs.PlotSimulationGraphs(data, '.');
         ASSERT_EQ(plot.failures.size(), 1u);
         EXPECT_EQ(plot.failures[0].number, 380);
-        EXPECT_FALSE(plot.membersAdded);
+        EXPECT_FALSE(plot.membersChanged);
         EXPECT_TRUE(plot.gbp);
-        EXPECT_FALSE(plot.member);
+        ASSERT_TRUE(plot.member);
+        EXPECT_EQ(plot.member->charts[0].caption, NoDataCaption);
         EXPECT_FALSE(graphs.MemberClickArmed());
     }
     // A later file with members fills the list then.
     const SimGraphsPlot plot =
         graphs.PlotSimulationGraphs(dataSet(1, {"DB1A"}, {poolRecord("L", "DB1A", 1)}), '.');
     EXPECT_THAT(plot.failures, IsEmpty());
-    EXPECT_TRUE(plot.membersAdded);
+    EXPECT_TRUE(plot.membersChanged);
     EXPECT_TRUE(plot.member);
 }
 

@@ -1,27 +1,49 @@
+// The loader: the first line's checks, the record dispatch, the bar, what a
+// load tells its caller; the framing across the read blocks' seams; only
+// regular files, read as they were at the open; memory that runs out; a stop
+// in the middle of a long line.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <iterator>
+#include <new>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "../../fuzz/data_dump.h"
+#include "../../fuzz/framing_model.h"
 #include "statfile/dataset.h"
 #include "statfile/line_source.h"
 #include "statfile/loader.h"
-#include "statfile_test_support.h"
+#include "statfile/loader_threads.h"
+#include "support/recording_sink.h"
+#include "support/scratch_dir.h"
+#include "support/stat_lines.h"
 
 using namespace virelda;
-using statfile_test::crlf;
-using statfile_test::FixedLine;
-using statfile_test::fullBpsLine;
-using statfile_test::RecordingSink;
-using statfile_test::ScratchDir;
+using test_support::bpoLine;
+using test_support::crlf;
+using test_support::FixedLine;
+using test_support::fullBpsLine;
+using test_support::numberedBpoLines;
+using test_support::numberedObject;
+using test_support::RecordingSink;
+using test_support::ScratchDir;
 
 namespace {
 
@@ -33,20 +55,14 @@ std::string loaderBox(std::string_view text) {
 
 class Loader : public ::testing::Test {
   protected:
-    void open(const std::string& path) { OpenChosenFile(file, format, sink, path); }
-    void openBytes(std::string_view bytes) { open(dir.write("file.gbp", bytes)); }
+    OpenOutcome open(const std::string& path) { return OpenChosenFile(file, format, sink, path); }
+    OpenOutcome openBytes(std::string_view bytes) { return open(dir.write("file.gbp", bytes)); }
 
     ScratchDir dir;
     StatFileState file;
     NumberFormat format;
     RecordingSink sink;
 };
-
-std::string bpoLine(std::string_view name, char listType = 'I') {
-    FixedLine l("*BPO", 303);
-    l.put(21, std::string(1, listType)).put(22, name);
-    return l.str();
-}
 
 TEST_F(Loader, EachRecordKindIsDispatchedInFileOrder) {
     FixedLine bpp("*BPP", 69);
@@ -106,13 +122,13 @@ TEST_F(Loader, FirstLineWithoutEnvIsRefusedWithTheWarning) {
 
 TEST_F(Loader, ChdInAnyCaseRefusesSilentlyBeforeTheEnvCheck) {
     for (const char* first : {"ENV *chd", "*CHD", "xx*cHdxx", "no env but *Chd"}) {
-        sink = RecordingSink{};
+        sink.clear();
         openBytes(crlf({first, bpoLine("DB1.TS1")}));
         EXPECT_TRUE(sink.log.empty()) << first;
         EXPECT_EQ(file.data.BpoCount(), 0) << first;
     }
     // Found across the seam of the small blocks the check reads.
-    sink = RecordingSink{};
+    sink.clear();
     openBytes(crlf({std::string(65534, 'a') + "*cHd ENV", bpoLine("DB1.TS1")}));
     EXPECT_TRUE(sink.log.empty());
     EXPECT_EQ(file.data.BpoCount(), 0);
@@ -146,7 +162,7 @@ TEST_F(Loader, LineEnds) {
         {"CR CR LF", "ENV\r\r\n" + bpo, 3, 1},
     };
     for (const Case& c : cases) {
-        sink = RecordingSink{};
+        sink.clear();
         openBytes(c.bytes);
         EXPECT_EQ(file.loader.LineCounter, c.lines) << c.name;
         EXPECT_EQ(file.data.BpoCount(), c.bpo) << c.name;
@@ -186,7 +202,7 @@ TEST_F(Loader, MissingFileGivesEveryStepsBox) {
 
     // With the length of an earlier file kept, the percentage can be taken.
     openBytes(crlf({"ENV", bpoLine("A")}));
-    sink = RecordingSink{};
+    sink.clear();
     open(dir.path("missing.gbp"));
     EXPECT_EQ(sink.boxLog().size(), 4u);
     EXPECT_EQ(file.data.BpoCount(), 0);
@@ -199,24 +215,61 @@ TEST_F(Loader, PathIsTrimmed) {
     EXPECT_EQ(file.data.BpoCount(), 1);
 }
 
+struct LoadResult {
+    StatFileState file;
+    RecordingSink sink;
+};
+
+// Title and icon of each box, in order.
+std::vector<std::string> titlesAndIcons(const std::vector<RecordingSink::Box>& boxes) {
+    std::vector<std::string> out;
+    for (const auto& b : boxes) out.push_back(b.title + "/" + std::to_string(int(b.icon)));
+    return out;
+}
+
+// The boxes a path that cannot be opened at all earns: the reference for every
+// path that is refused.
+std::vector<std::string> missingFileBoxes(const ScratchDir& dir) {
+    LoadResult r;
+    OpenChosenFile(r.file, NumberFormat{}, r.sink, dir.path("does-not-exist.gbp"));
+    return titlesAndIcons(r.sink.boxes);
+}
+
+void expectRefused(const StatFileState& file, const RecordingSink& sink,
+                   const std::vector<std::string>& reference) {
+    EXPECT_EQ(titlesAndIcons(sink.boxes), reference);
+    ASSERT_FALSE(sink.boxes.empty());
+    EXPECT_EQ(sink.boxes.front().title, "Read GBP File");
+    EXPECT_FALSE(sink.boxes.front().text.empty());
+    EXPECT_EQ(sink.boxes.back().text, "Incorrect File Format, Use A Flat File");
+    EXPECT_EQ(file.data.BpsCount() + file.data.BpoCount() + file.data.BpcCount(), 0);
+    // The bar is shown only while record lines are read.
+    for (bool visible : sink.visibility) EXPECT_FALSE(visible);
+}
+
+// Anything but a regular file gets the boxes of a file that cannot be opened,
+// the first saying why, and nothing is read.
 TEST_F(Loader, OnlyRegularFilesAreRead) {
+    const auto reference = missingFileBoxes(dir);
     const std::string fifo = dir.path("pipe");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     struct Case {
         std::string path;
         const char* openError;
     };
-    const Case cases[] = {{dir.path(""), "Is a directory"},
+    const Case cases[] = {{dir.root().string(), "Is a directory"},
                           {fifo, "No such device"},
                           {"/dev/zero", "No such device"},
                           {"/dev/null", "No such device"}};
     for (const Case& c : cases) {
-        sink = RecordingSink{};
+        SCOPED_TRACE(c.path);
+        sink.clear();
         open(c.path);
-        ASSERT_FALSE(sink.boxes.empty()) << c.path;
-        EXPECT_EQ(sink.boxes.front().text, c.openError) << c.path;
-        EXPECT_EQ(sink.boxLog().back(), kEnvWarning) << c.path;
-        EXPECT_EQ(file.loader.LineCounter, 1) << c.path;
+        expectRefused(file, sink, reference);
+        ASSERT_FALSE(sink.boxes.empty());
+        EXPECT_EQ(sink.boxes.front().text, c.openError);
+        EXPECT_EQ(sink.boxLog().back(), kEnvWarning);
+        EXPECT_EQ(file.loader.LineCounter, 1);
     }
 }
 
@@ -229,7 +282,7 @@ TEST_F(Loader, UnreadableFile) {
     EXPECT_EQ(sink.boxes.front().text, "Permission denied");
 }
 
-TEST_F(Loader, ResetKeepsTheBppTextsOfTheLastFile) {
+TEST_F(Loader, ResetBlanksEveryBppFieldOfTheLastFile) {
     FixedLine bpp("*BPP", 1657);
     bpp.put(39, "SYS1").right(55, 10, "0").right(65, 5, "3").right(1485, 5, "4");
     for (int i = 1; i <= 32; ++i) {
@@ -241,15 +294,40 @@ TEST_F(Loader, ResetKeepsTheBppTextsOfTheLastFile) {
     openBytes(crlf({"ENV", bpp.str(), bpoLine("A"), fullBpsLine().str()}));
     ASSERT_TRUE(sink.boxes.empty());
     EXPECT_EQ(file.data.bppInfo.NoOfSimulations, 4);
+    EXPECT_EQ(file.data.bppInfo.SystemName.view(), "SYS1");
 
+    // A refused file leaves nothing of the previous one behind.
     openBytes(crlf({"no environment"}));
     const BppInfo& info = file.data.bppInfo;
     EXPECT_EQ(info.NoOfMembers, 0);
     EXPECT_EQ(info.NoOfSimulations, 0);
-    EXPECT_EQ(info.SystemName.view(), "SYS1");
-    EXPECT_EQ(info.NoOfDirEntries[1], 5);
+    EXPECT_EQ(info.SystemName.view(), "    ");
+    EXPECT_EQ(info.NoOfDirEntries[1], 0);
+    EXPECT_EQ(info.NoOfBuffers[1], 0);
+    EXPECT_EQ(info.MemberName[1].view(), "    ");
     EXPECT_EQ(file.data.BpsCount(), 0);
     EXPECT_EQ(file.data.BpoCount(), 0);
+}
+
+TEST_F(Loader, OpenTellsWhetherTheFileWasRead) {
+    struct Case {
+        const char* what;
+        std::string path;
+        OpenOutcome outcome;
+    };
+    const Case cases[] = {
+        {"good", dir.write("good.gbp", crlf({"ENV", bpoLine("A")})), OpenOutcome::Loaded},
+        {"only the ENV line", dir.write("env.gbp", crlf({"ENV"})), OpenOutcome::Loaded},
+        {"*CHD", dir.write("chd.gbp", crlf({"ENV *CHD", bpoLine("A")})), OpenOutcome::Refused},
+        {"no ENV", dir.write("noenv.gbp", crlf({"plain", bpoLine("A")})), OpenOutcome::Refused},
+        {"empty", dir.write("empty.gbp", ""), OpenOutcome::Refused},
+        {"missing", dir.path("missing.gbp"), OpenOutcome::Refused},
+        {"a directory", dir.root().string(), OpenOutcome::Refused},
+    };
+    for (const Case& c : cases) {
+        sink.clear();
+        EXPECT_EQ(open(c.path), c.outcome) << c.what;
+    }
 }
 
 TEST_F(Loader, AStopAskedForDuringALoadEndsItQuietly) {
@@ -258,9 +336,42 @@ TEST_F(Loader, AStopAskedForDuringALoadEndsItQuietly) {
     sink.onPending = [&] {
         if (sink.pending == 3) sink.stop = true;
     };
-    openBytes(bytes);
+    EXPECT_EQ(openBytes(bytes), OpenOutcome::Stopped);
     EXPECT_EQ(file.data.BpoCount(), 2);
     EXPECT_EQ(std::count(sink.log.begin(), sink.log.end(), "hidden"), 0);
+}
+
+// What a caller that goes on by itself after the load is told.
+TEST_F(Loader, TellsWhetherTheFileWasReadOrRefused) {
+    struct Case {
+        const char* name;
+        std::string bytes;  // empty: no such file
+        int stopAtPending;  // 0: never
+        bool read;
+    };
+    const Case cases[] = {
+        {"sound", crlf({"ENV", bpoLine("A")}), 0, true},
+        {"field failures", crlf({"ENV", "*BPCX"}), 0, true},
+        {"empty after the environment line", crlf({"ENV"}), 0, true},
+        {"no environment line", crlf({bpoLine("A")}), 0, false},
+        {"*CHD", crlf({"ENV *chd", bpoLine("A")}), 0, false},
+        {"missing", "", 0, false},
+        {"stopped before the records", crlf({"ENV", bpoLine("A")}), 1, false},
+        {"stopped in the records", crlf({"ENV", bpoLine("A"), bpoLine("B")}), 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The last load's flag, always the wrong answer, must not be the one.
+        openBytes(c.read ? crlf({"no env"}) : crlf({"ENV"}));
+        ASSERT_EQ(file.loader.fileCompatabilityError, c.read);
+        sink.clear();
+        sink.onPending = [&] {
+            if (c.stopAtPending != 0 && sink.pending == c.stopAtPending) sink.stop = true;
+        };
+        const std::string path =
+            c.bytes.empty() ? dir.path("missing.gbp") : dir.write("case.gbp", c.bytes);
+        EXPECT_EQ(OpenChosenFile(file, format, sink, path) == OpenOutcome::Loaded, c.read);
+    }
 }
 
 TEST_F(Loader, DecimalMarkReachesTheReaders) {
@@ -322,6 +433,547 @@ TEST_F(Loader, LongFirstLineWithoutEnv) {
     EXPECT_EQ(sink.boxLog(), (std::vector<std::string>{kEnvWarning}));
 }
 
+// The loader reads in large blocks; every seam between two blocks is a place
+// where a line end, a tag or "ENV" can be split. Files are built so that such
+// a thing straddles a seam at several offsets, and the loader's counts must
+// match a plain model of the framing. (The fuzzer's inputs are far smaller
+// than one block and never reach these seams.)
+constexpr std::size_t Block = LineSource::BlockBytes;
+constexpr std::size_t ChdBlock = 64 * 1024;  // the *CHD pre-read's block
+
+// A filler line of exactly `length` bytes that no reader takes.
+std::string filler(std::size_t length) {
+    return std::string(length, 'f')
+        .replace(0, std::min<std::size_t>(4, length), "*BPX", 0, std::min<std::size_t>(4, length));
+}
+
+struct SeamCase {
+    std::string name;
+    std::string bytes;
+};
+
+void expectLikeTheModel(const SeamCase& c) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    StatFileState file;
+    RecordingSink sink;
+    OpenChosenFile(file, NumberFormat{}, sink, dir.write("seam.gbp", c.bytes));
+
+    const framing_model::Expected want = framing_model::expect(c.bytes);
+    EXPECT_EQ(file.loader.LineCounter, want.lines);
+    EXPECT_EQ(file.data.BpoCount(), want.bpo);
+    for (int k = 1; k <= file.data.BpoCount(); ++k) {
+        const auto& r = file.data.BpoList[static_cast<std::size_t>(k - 1)];
+        ASSERT_EQ(r.ObjectName.trimmed(), numberedObject(k)) << "record " << k;
+    }
+    EXPECT_LE(sink.maxPercent(), 100);
+    // A valid file earns no box; a refused first line only the environment warning.
+    if (want.lines > 1) {
+        EXPECT_TRUE(sink.boxes.empty()) << sink.boxes.front().title;
+    }
+}
+
+TEST(LoaderBlockSeams, LineEndsAcrossTheSeam) {
+    const std::string head = "ENV SEAMS\r\n" + bpoLine(numberedObject(1)) + "\r\n";
+    for (const std::size_t seam : {Block, 2 * Block}) {
+        for (int d = -3; d <= 2; ++d) {
+            // The filler's line end starts at seam + d.
+            const std::string fill = filler(seam + d - head.size());
+            const std::string at = std::to_string(seam / Block) + " block(s) " + std::to_string(d);
+            expectLikeTheModel(
+                {"CR LF at " + at, head + fill + "\r\n" + numberedBpoLines(3, 2, "\r\n")});
+            expectLikeTheModel(
+                {"lone CR at " + at, head + fill + "\r" + numberedBpoLines(3, 2, "\r")});
+            // LF alone does not end a line: the rest is one line with the filler.
+            expectLikeTheModel({"LF at " + at, head + fill + "\n" + numberedBpoLines(3, 2, "\n")});
+        }
+    }
+}
+
+TEST(LoaderBlockSeams, EnvAndChdAcrossTheSeam) {
+    std::vector<SeamCase> cases;
+    for (const std::size_t seam : {Block, 2 * Block}) {
+        for (int d = -3; d <= 1; ++d) {
+            // "ENV" of a first line longer than a block starts at seam + d.
+            const std::string line = std::string(seam + d, 'e') + "ENV" + std::string(50, 'e');
+            const std::string at = std::to_string(seam / Block) + " block(s) " + std::to_string(d);
+            cases.push_back({"ENV at " + at, line + "\r\n" + numberedBpoLines(2)});
+            cases.push_back({"EN at " + at + ", no V",
+                             std::string(seam + d, 'e') + "EN\r\n" + numberedBpoLines(2)});
+        }
+    }
+    for (int d = -4; d <= 1; ++d) {
+        // "*CHD" of the first line starts at the pre-read's seam + d.
+        cases.push_back({"*chd at " + std::to_string(d),
+                         std::string(ChdBlock + d, 'c') + "*cHd ENV\r\n" + numberedBpoLines(2)});
+    }
+    for (const SeamCase& c : cases) expectLikeTheModel(c);
+}
+
+TEST(LoaderBlockSeams, RecordLineLongerThanABlock) {
+    const std::string huge = bpoLine(numberedObject(2)) + std::string(Block + 10, 'z');
+    const std::string first = bpoLine(numberedObject(1)), last = bpoLine(numberedObject(3));
+    expectLikeTheModel(
+        {"a *BPO line past one block", "ENV\r\n" + first + "\r\n" + huge + "\r\n" + last + "\r\n"});
+    expectLikeTheModel({"the same, last line without an end", "ENV\r\n" + first + "\r\n" + huge});
+}
+
+long peakRssKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Runs `load` on a thread; when it has not returned by the deadline, `rescue`
+// must make it return (for example by giving a blocked open a writer), and the
+// result is false.
+bool finishesInTime(const std::function<void()>& load, const std::function<void()>& rescue,
+                    std::chrono::seconds deadline = std::chrono::seconds(10)) {
+    auto done = std::async(std::launch::async, load);
+    if (done.wait_for(deadline) == std::future_status::ready) return true;
+    rescue();
+    if (done.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        // Nothing more can be done in this process: say so rather than hang.
+        std::fprintf(stderr, "the load neither finished nor could be released\n");
+        std::_Exit(1);
+    }
+    return false;
+}
+
+TEST(LoaderOnlyRegularFiles, EndlessDeviceIsRefusedWithoutReading) {
+    ScratchDir dir;
+    const auto reference = missingFileBoxes(dir);
+    const long rssBefore = peakRssKb();
+    for (const char* device : {"/dev/zero", "/dev/urandom"}) {
+        SCOPED_TRACE(device);
+        LoadResult r;
+        ASSERT_TRUE(
+            finishesInTime([&] { OpenChosenFile(r.file, NumberFormat{}, r.sink, device); }, [] {}));
+        expectRefused(r.file, r.sink, reference);
+    }
+    // Reading an endless device would take memory without bound.
+    EXPECT_LT(peakRssKb() - rssBefore, 64 * 1024);
+}
+
+TEST(LoaderOnlyRegularFiles, FifoWithoutWriterDoesNotBlock) {
+    ScratchDir dir;
+    const auto reference = missingFileBoxes(dir);
+    const std::string fifo = dir.path("pipe.gbp");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+    LoadResult r;
+    const bool inTime =
+        finishesInTime([&] { OpenChosenFile(r.file, NumberFormat{}, r.sink, fifo); },
+                       [&] {
+                           // A writer that opens and leaves releases an open
+                           // that blocks for one.
+                           const int fd = ::open(fifo.c_str(), O_RDWR);
+                           if (fd >= 0) close(fd);
+                       });
+    ASSERT_TRUE(inTime) << "opening a FIFO without a writer blocked the load";
+    expectRefused(r.file, r.sink, reference);
+}
+
+TEST(LoaderOnlyRegularFiles, FifoWithEndlessWriterIsRefused) {
+    ScratchDir dir;
+    const auto reference = missingFileBoxes(dir);
+    const std::string fifo = dir.path("pipe.gbp");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+
+    // A writer that never ends: one endless first line that holds "ENV".
+    std::atomic<bool> stop{false};
+    const int writeEnd = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writeEnd, 0) << std::strerror(errno);
+    std::thread writer([&] {
+        const std::string chunk = "ENV" + std::string(4093, 'x');
+        while (!stop) {
+            if (write(writeEnd, chunk.data(), chunk.size()) < 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+    });
+    const auto stopWriter = [&] {
+        if (stop.exchange(true)) return;
+        writer.join();
+        close(writeEnd);  // the last writer gone: a reader sees the end
+    };
+
+    const long rssBefore = peakRssKb();
+    LoadResult r;
+    const bool inTime =
+        finishesInTime([&] { OpenChosenFile(r.file, NumberFormat{}, r.sink, fifo); }, stopWriter);
+    stopWriter();
+    ASSERT_TRUE(inTime) << "the load kept reading an endless pipe";
+    expectRefused(r.file, r.sink, reference);
+    EXPECT_LT(peakRssKb() - rssBefore, 64 * 1024);
+}
+
+// ENV line, then `lines` *BPO lines listing numberedObject(1) on.
+struct BpoFile {
+    static constexpr std::string_view Env = "ENV RELIABILITY\r\n";
+    static constexpr std::size_t LineBytes = 303 + 2;
+
+    static void write(const std::string& path, int lines) {
+        std::ofstream(path, std::ios::binary) << Env << numberedBpoLines(lines);
+    }
+
+    // The records are the file's first lines, in order and intact.
+    static void expectPrefix(const StatisticsDataSet& data) {
+        for (int k = 1; k <= data.BpoCount(); ++k) {
+            const auto& record = data.BpoList[static_cast<std::size_t>(k - 1)];
+            ASSERT_EQ(record.ObjectName.trimmed(), numberedObject(k)) << "record " << k;
+            ASSERT_EQ(record.ListType.view(), "I") << "record " << k;
+        }
+    }
+};
+
+TEST(LoaderChangingFile, ShrinkingFileEndsTheLoadWithTheFailureBox) {
+    constexpr int Lines = 12000;  // about 3.6 MB: several read blocks
+    struct Case {
+        const char* name;
+        std::int64_t keepBytes;  // the size the file is cut to
+    };
+    // 2.5 MB + 100 cuts a line in the middle, well beyond the first block.
+    const std::int64_t midLine = 2'500'000 + 100;
+    for (const Case& c : {Case{"to nothing", 0}, Case{"in the middle of a line", midLine}}) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        const std::string path = dir.path("shrinks.gbp");
+        BpoFile::write(path, Lines);
+        LoadResult r;
+        r.sink.onPending = [&] {
+            if (r.sink.pending == 50) {
+                ASSERT_EQ(truncate(path.c_str(), c.keepBytes), 0);
+            }
+        };
+        OpenChosenFile(r.file, NumberFormat{}, r.sink, path);
+
+        ASSERT_EQ(r.sink.boxes.size(), 1u);
+        EXPECT_EQ(r.sink.boxes[0].title, "Read GBP File");
+        EXPECT_EQ(r.sink.boxes[0].icon, BoxIcon::Information);
+        EXPECT_FALSE(r.sink.boxes[0].text.empty());
+        // What was read before the cut stays, in order and undamaged.
+        EXPECT_GT(r.file.data.BpoCount(), 49);
+        EXPECT_LT(r.file.data.BpoCount(), Lines);
+        BpoFile::expectPrefix(r.file.data);
+        if (c.keepBytes > 0) {
+            const auto whole = (c.keepBytes - std::int64_t(BpoFile::Env.size())) /
+                               std::int64_t(BpoFile::LineBytes);
+            EXPECT_EQ(r.file.data.BpoCount(), whole) << "every complete line, no more";
+        }
+        // The load ended normally: bar hidden, at 100.
+        ASSERT_FALSE(r.sink.visibility.empty());
+        EXPECT_FALSE(r.sink.visibility.back());
+        EXPECT_EQ(r.sink.lastPercent(), 100);
+        EXPECT_LE(r.sink.maxPercent(), 100);
+
+        // Nothing of the cut load lingers: the next load reads the cut file as
+        // it now is, its unended last piece as the last line.
+        LoadResult again;
+        OpenChosenFile(again.file, NumberFormat{}, again.sink, path);
+        EXPECT_EQ(again.file.data.BpoCount(), c.keepBytes > 0 ? r.file.data.BpoCount() + 1 : 0);
+    }
+}
+
+// A file whose name goes away while it is read (deleted, or another file put
+// in its place) ends the load like a cut file: one box, what was read kept.
+TEST(LoaderChangingFile, FileRemovedOrReplacedWhileReadEndsTheLoadWithTheFailureBox) {
+    constexpr int Lines = 8000;  // about 2.4 MB: several read blocks
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace ? "replaced" : "deleted");
+        ScratchDir dir;
+        const std::string path = dir.path("goes.gbp");
+        const std::string other = dir.path("other.gbp");
+        BpoFile::write(path, Lines);
+        BpoFile::write(other, 3);
+        LoadResult r;
+        r.sink.onPending = [&] {
+            if (r.sink.pending != 50) return;
+            if (replace) {
+                ASSERT_EQ(std::rename(other.c_str(), path.c_str()), 0);
+            } else {
+                ASSERT_EQ(unlink(path.c_str()), 0);
+            }
+        };
+        OpenChosenFile(r.file, NumberFormat{}, r.sink, path);
+        ASSERT_EQ(r.sink.boxes.size(), 1u);
+        EXPECT_EQ(r.sink.boxes[0].title, "Read GBP File");
+        EXPECT_EQ(r.sink.boxes[0].icon, BoxIcon::Information);
+        EXPECT_EQ(r.sink.boxes[0].text, "No such file or directory");
+        EXPECT_GT(r.file.data.BpoCount(), 49);
+        EXPECT_LT(r.file.data.BpoCount(), Lines);
+        BpoFile::expectPrefix(r.file.data);
+        ASSERT_FALSE(r.sink.visibility.empty());
+        EXPECT_FALSE(r.sink.visibility.back());
+        EXPECT_EQ(r.sink.lastPercent(), 100);
+    }
+}
+
+// Threads reading a file that is cut meanwhile: the first piece that meets the
+// cut ends the load with the one box, what came before it kept in order.
+TEST(LoaderChangingFile, FileCutWhileThreadsReadIt) {
+    constexpr int Lines = 12000;
+    static std::string path;  // for the hook, which takes no captures
+    static std::atomic<bool> cut{false};
+    ScratchDir dir;
+    path = dir.path("cut.gbp");
+    BpoFile::write(path, Lines);
+    cut = false;
+    struct HookGuard {
+        ~HookGuard() { RecordAppendHookForTesting = nullptr; }
+    } guard;
+    // A thread about to fill record 2000 cuts the file in the middle of line 8000.
+    RecordAppendHookForTesting = [](std::size_t index) {
+        if (index == 2000 && !cut.exchange(true)) {
+            const auto at = BpoFile::Env.size() + BpoFile::LineBytes * 8000 + 100;
+            if (truncate(path.c_str(), static_cast<off_t>(at)) != 0) std::abort();
+        }
+    };
+    LoaderThreads threads(4);
+    LoadOptions options;
+    options.threadPool = &threads;
+    options.pieceBytes = 64 * 1024;
+    LoadResult r;
+    OpenChosenFile(r.file, NumberFormat{}, r.sink, path, options);
+    EXPECT_TRUE(cut);
+    EXPECT_GT(r.file.loader.pieces, 1);
+    BpoFile::expectPrefix(r.file.data);
+    // Every piece before the cut was read before it, as a rule; but a piece
+    // read at once after it fails too.
+    ASSERT_LE(r.sink.boxes.size(), 1u);
+    if (!r.sink.boxes.empty()) {
+        EXPECT_EQ(r.sink.boxes[0].title, "Read GBP File");
+        EXPECT_EQ(r.sink.boxes[0].icon, BoxIcon::Information);
+        EXPECT_EQ(r.sink.boxes[0].text, "Input past end of file");
+        EXPECT_LE(r.file.data.BpoCount(), 8000);
+        // The environment line, the records, and the line that could not be read.
+        EXPECT_EQ(r.file.loader.LineCounter, r.file.data.BpoCount() + 2);
+    } else {
+        EXPECT_EQ(r.file.data.BpoCount(), Lines);
+    }
+    ASSERT_FALSE(r.sink.visibility.empty());
+    EXPECT_FALSE(r.sink.visibility.back());
+    EXPECT_EQ(r.sink.lastPercent(), 100);
+}
+
+// A collector still writing: the load reads the file as it was when it was
+// opened, however much is appended meanwhile, and the bar ends at 100.
+TEST(LoaderChangingFile, GrowingFileIsReadAsItWasAtTheOpen) {
+    constexpr int Lines = 6000;  // about 1.8 MB: the append comes after the first block
+    constexpr int Added = 3000;
+    ScratchDir dir;
+    const std::string path = dir.path("grows.gbp");
+    BpoFile::write(path, Lines + Added);
+    std::string tail;
+    {
+        std::ifstream in(path, std::ios::binary);
+        const std::string all((std::istreambuf_iterator<char>(in)), {});
+        const std::size_t cut = BpoFile::Env.size() + BpoFile::LineBytes * Lines;
+        tail = all.substr(cut);
+        ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(cut)), 0);
+    }
+    LoadResult r;
+    r.sink.onPending = [&] {
+        if (r.sink.pending == 50) std::ofstream(path, std::ios::binary | std::ios::app) << tail;
+    };
+    OpenChosenFile(r.file, NumberFormat{}, r.sink, path);
+    EXPECT_TRUE(r.sink.boxes.empty());
+    EXPECT_EQ(r.file.data.BpoCount(), Lines);
+    EXPECT_EQ(r.file.loader.LineCounter, Lines + 1);
+    BpoFile::expectPrefix(r.file.data);
+    EXPECT_LE(r.sink.maxPercent(), 100);
+    EXPECT_EQ(r.sink.lastPercent(), 100);
+
+    // The lines were there all along: the next load takes them.
+    LoadResult again;
+    OpenChosenFile(again.file, NumberFormat{}, again.sink, path);
+    EXPECT_EQ(again.file.data.BpoCount(), Lines + Added);
+}
+
+// A writer that never stops no longer keeps the load going.
+TEST(LoaderChangingFile, EndlessWriterCannotKeepTheLoadGoing) {
+    constexpr int Lines = 4000;
+    ScratchDir dir;
+    const std::string path = dir.path("endless.gbp");
+    BpoFile::write(path, Lines);
+    // Short lines, so that the file grows by little in each pass.
+    std::string more;
+    for (int k = 0; k < 200; ++k) more += "*BPO" + std::string(16, 'H') + "IMORE\r\n";
+    LoadResult r;
+    r.sink.onPending = [&] {
+        if (r.sink.pending > 10) std::ofstream(path, std::ios::binary | std::ios::app) << more;
+    };
+    ASSERT_TRUE(finishesInTime([&] { OpenChosenFile(r.file, NumberFormat{}, r.sink, path); },
+                               [&] { r.sink.stop = true; }));
+    EXPECT_EQ(r.file.data.BpoCount(), Lines);
+    EXPECT_TRUE(r.sink.boxes.empty());
+}
+
+// Memory that runs out for a record: its one box, and the load ends there as
+// after a read failure, the records read before kept.
+TEST(LoaderOutOfMemory, OneBoxAndTheLoadEndsWithWhatWasRead) {
+    struct Case {
+        const char* name;
+        std::string line;  // a record line of the kind
+        std::string title;
+        std::int32_t (StatisticsDataSet::*count)() const;
+    };
+    const Case cases[] = {
+        {"*BPO", bpoLine("OBJ"), "Read GBP BPO Information", &StatisticsDataSet::BpoCount},
+        // Blank numbers: a box per field, and none of them ends the load.
+        {"*BPS", FixedLine("*BPS", 986).str(), "Read GBP BPS Information",
+         &StatisticsDataSet::BpsCount},
+    };
+    constexpr int Lines = 300;
+    constexpr int Kept = 120;
+    struct HookGuard {
+        ~HookGuard() { RecordAppendHookForTesting = nullptr; }
+    } guard;
+    RecordAppendHookForTesting = [](std::size_t listSize) {
+        if (listSize >= Kept) throw std::bad_alloc();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        std::string bytes = "ENV\r\n";
+        for (int k = 0; k < Lines; ++k) bytes += c.line + "\r\n";
+        const std::string path = dir.write("big.gbp", bytes);
+
+        LoadResult r;
+        OpenChosenFile(r.file, NumberFormat{}, r.sink, path);
+        std::vector<RecordingSink::Box> memoryBoxes;
+        for (const auto& b : r.sink.boxes) {
+            if (b.text.find(std::strerror(ENOMEM)) != std::string::npos) memoryBoxes.push_back(b);
+        }
+        ASSERT_EQ(memoryBoxes.size(), 1u);
+        EXPECT_EQ(memoryBoxes[0].title, c.title);
+        EXPECT_EQ(memoryBoxes[0].text, ReaderErrorText(std::strerror(ENOMEM), 0, Kept + 2, 0));
+        EXPECT_EQ(r.sink.boxes.back().text, memoryBoxes[0].text) << "a box after it";
+        EXPECT_EQ((r.file.data.*c.count)(), Kept);
+        EXPECT_EQ(r.file.loader.LineCounter, Kept + 2);
+        // Ended as after a read failure: the bar hidden, at 100.
+        ASSERT_FALSE(r.sink.visibility.empty());
+        EXPECT_FALSE(r.sink.visibility.back());
+        EXPECT_EQ(r.sink.lastPercent(), 100);
+    }
+    // The next load starts afresh.
+    RecordAppendHookForTesting = nullptr;
+    ScratchDir dir;
+    const std::string path = dir.path("again.gbp");
+    BpoFile::write(path, Lines);
+    LoadResult again;
+    OpenChosenFile(again.file, NumberFormat{}, again.sink, path);
+    EXPECT_TRUE(again.sink.boxes.empty());
+    EXPECT_EQ(again.file.data.BpoCount(), Lines);
+}
+
+// One line of tens of megabytes, read in blocks: the window's messages run
+// between the blocks, and a stop then ends the read at once, silently.
+// Read by the calling thread alone, and by several (which let the window's
+// messages run by the clock while they read).
+class LoaderLongLine : public ::testing::TestWithParam<bool> {
+  protected:
+    static constexpr std::size_t LineBytes = 48u << 20;
+
+    bool parallel() const { return GetParam(); }
+    // The threads' first pass of messages comes after some milliseconds, when
+    // they may have read much more than a block.
+    int stopAt() const { return parallel() ? 2 : 6; }
+    LoadOptions options() const {
+        LoadOptions o;
+        o.threads = parallel() ? 4 : 1;
+        return o;
+    }
+
+    // `first` ahead of a line of LineBytes without "*CHD", then a record.
+    std::string writeFile(const std::string& first) {
+        const std::string path = m_dir.path("long.gbp");
+        std::string line(LineBytes, 'x');
+        line.replace(0, 4, "*BPO");
+        std::ofstream(path, std::ios::binary) << first << line << "\r\n"
+                                              << bpoLine("LAST") << "\r\n";
+        return path;
+    }
+
+    // Loads `path`, a stop asked for in the stopAt()'th pass of messages.
+    void loadWithStop(const std::string& path) {
+        r.sink.onPending = [&] {
+            if (r.sink.pending == stopAt()) r.sink.stop = true;
+        };
+        ASSERT_TRUE(finishesInTime(
+            [&] { outcome = OpenChosenFile(r.file, NumberFormat{}, r.sink, path, options()); },
+            [] {}));
+    }
+
+    void expectStoppedQuietly() {
+        EXPECT_EQ(outcome, OpenOutcome::Stopped);
+        EXPECT_EQ(r.sink.pending, stopAt()) << "read on after the stop";
+        EXPECT_TRUE(r.sink.boxes.empty());
+        EXPECT_EQ(r.file.data.BpoCount(), 0);
+    }
+
+    ScratchDir m_dir;
+    LoadResult r;
+    OpenOutcome outcome = OpenOutcome::Loaded;
+};
+
+INSTANTIATE_TEST_SUITE_P(Threads, LoaderLongLine, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "parallel" : "serial"; });
+
+TEST_P(LoaderLongLine, StopDuringALongRecordLine) {
+    loadWithStop(writeFile("ENV\r\n"));
+    expectStoppedQuietly();
+    EXPECT_EQ(r.file.loader.LineCounter, 1);  // only the ENV line counted
+    // The bar moved during the line, and the read stopped near its start.
+    if (!parallel()) {
+        EXPECT_GT(r.sink.maxPercent(), 0);
+    }
+    EXPECT_LT(r.sink.maxPercent(), 50);
+    // Left as a stop leaves a load: the bar not hidden again.
+    ASSERT_FALSE(r.sink.visibility.empty());
+    EXPECT_TRUE(r.sink.visibility.back());
+}
+
+TEST_P(LoaderLongLine, StopDuringTheFirstLineCheck) {
+    // The long line is the first: the *CHD check reads it before the load.
+    loadWithStop(writeFile(""));
+    expectStoppedQuietly();
+    EXPECT_EQ(r.file.loader.LineCounter, 0) << "the load began";
+    EXPECT_TRUE(r.sink.visibility.empty());
+    EXPECT_EQ(r.sink.maxPercent(), -1);
+}
+
+TEST_P(LoaderLongLine, WithoutAStopMessagesRunThroughoutTheLine) {
+    struct Case {
+        const char* name;
+        std::string first;
+        int minPasses;  // one per block of the line
+    };
+    // The load's blocks are LineSource::BlockBytes, the *CHD check's 64 KB.
+    const int loadBlocks = static_cast<int>(LineBytes / LineSource::BlockBytes);
+    for (const Case& c : {Case{"record line", "ENV\r\n", loadBlocks - 1},
+                          Case{"first line", "", static_cast<int>(LineBytes >> 16) - 1}}) {
+        SCOPED_TRACE(c.name);
+        LoadResult plain;
+        std::vector<int> percentAtPass;
+        plain.sink.onPending = [&] { percentAtPass.push_back(plain.sink.lastPercent()); };
+        OpenChosenFile(plain.file, NumberFormat{}, plain.sink, writeFile(c.first), options());
+        // Threads reading a record line let them run by the clock instead.
+        if (!parallel() || c.first.empty()) {
+            EXPECT_GE(plain.sink.pending, c.minPasses);
+        }
+        if (!c.first.empty()) {
+            EXPECT_EQ(plain.file.data.BpoCount(), 2);
+            EXPECT_TRUE(plain.sink.boxes.empty());
+            EXPECT_EQ(plain.sink.lastPercent(), 100);
+            // The bar took steps through the line, not one jump at its end.
+            const auto distinct = std::set<int>(percentAtPass.begin(), percentAtPass.end());
+            if (!parallel()) {
+                EXPECT_GT(distinct.size(), static_cast<std::size_t>(loadBlocks / 2));
+            }
+        }
+    }
+}
+
 TEST(LineSourceTest, FileThatShrinksWhileReadEndsWithTheFailure) {
     ScratchDir dir;
     std::string bytes;
@@ -352,7 +1004,7 @@ TEST(LineSourceTest, FileThatShrinksWhileReadEndsWithTheFailure) {
 
 namespace {
 
-using statfile_test::DataDump;
+using data_dump::DataDump;
 
 constexpr const char* kSamples[] = {"sample-3-members-4-sims.gbp", "sample-3-members-6-sims.gbp",
                                     "sample-4-members-8-sims.gbp"};

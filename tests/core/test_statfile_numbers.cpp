@@ -97,7 +97,8 @@ Reference referenceParse(const std::string& text, DecimalMarks marks) {
 }
 
 void agreeWithTheReference(DecimalMarks marks) {
-    const std::string alphabet = "  0123456789999..-+x,,\0";
+    // A NUL byte among them too: the literal has one character more than its text.
+    const std::string alphabet("  0123456789999..-+x,,\0", 23);
     std::uint64_t state = 12345;
     auto next = [&] {
         state = state * 6364136223846793005ULL + 1442695040888963407ULL;

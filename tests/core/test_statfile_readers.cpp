@@ -7,13 +7,14 @@
 
 #include "statfile/field_layout.h"
 #include "statfile/loader.h"
-#include "statfile_test_support.h"
+#include "support/recording_sink.h"
+#include "support/stat_lines.h"
 
 using namespace virelda;
-using statfile_test::bppLine;
-using statfile_test::FixedLine;
-using statfile_test::fullBpsLine;
-using statfile_test::RecordingSink;
+using test_support::bppLine;
+using test_support::FixedLine;
+using test_support::fullBpsLine;
+using test_support::RecordingSink;
 
 namespace {
 
@@ -93,43 +94,6 @@ TEST(ReaderErrorText, FiveTabEndedSegmentsWithPaddedLabels) {
                   "Error in Field    : \"-2147483648\"\t"
                   "Data Line         : \"2147483647\"\t"
                   "Error at Index    : \"-1\"\t");
-}
-
-TEST(FieldTables, ColumnsOfEveryKind) {
-    EXPECT_EQ(BppFields.size(), 221u);
-    EXPECT_EQ(BpsFields.size(), 78u);
-    EXPECT_EQ(BpoFields.size(), 3u);
-    EXPECT_EQ(BpcFields.size(), 4u);
-    // *BPS: the single fields, the groups at 369 + 76 (j - 1), the trailer.
-    EXPECT_EQ(BpsFields[6].pos.start, 43);
-    EXPECT_EQ(BpsFields[9].pos.start, 77);
-    EXPECT_EQ(BpsFields[9].pos.width, 282);
-    EXPECT_EQ(BpsFields[10].pos.start, 359);
-    EXPECT_EQ(BpsFields[12].pos.start, 369);
-    EXPECT_EQ(BpsFields[34].pos.start, 581);  // group 3 SystemHitRatio, field 35
-    EXPECT_EQ(BpsFields[34].pos.width, 6);
-    EXPECT_EQ(BpsFields[75].pos.start, 967);  // group 8 NoOfHits, field 76
-    EXPECT_EQ(BpsFields[76].pos.start, 977);
-    EXPECT_EQ(BpsFields[77].pos.start + BpsFields[77].pos.width - 1, 986);
-    // Every *BPS field but the gap at 69-76 follows the one before it; every
-    // *BPP field does.
-    for (std::size_t f = 1; f < BpsFields.size(); ++f) {
-        if (f == 9) continue;
-        EXPECT_EQ(BpsFields[f].pos.start, BpsFields[f - 1].pos.start + BpsFields[f - 1].pos.width)
-            << "*BPS field " << f + 1;
-    }
-    EXPECT_EQ(BppFields[0].pos.start, 5);
-    for (std::size_t f = 1; f < BppFields.size(); ++f) {
-        EXPECT_EQ(BppFields[f].pos.start, BppFields[f - 1].pos.start + BppFields[f - 1].pos.width)
-            << "*BPP field " << f + 1;
-    }
-    // *BPP: member 1, member 32 and simulation 8 where the record has them.
-    EXPECT_EQ(BppFields[9].pos.start, 70);      // member 1 MemberName
-    EXPECT_EQ(BppFields[200].pos.start, 1468);  // member 32 NoOfLostRecs
-    EXPECT_EQ(BppFields[204].pos.start, 1490);  // ElapsedTime
-    EXPECT_EQ(BppFields[220].pos.start + BppFields[220].pos.width - 1, 1657);
-    EXPECT_EQ(BpoFields[2].pos.start + BpoFields[2].pos.width - 1, 303);
-    EXPECT_EQ(BpcFields[3].pos.start, 309);
 }
 
 TEST(CutField, PieceStopsAtTheLineEnd) {
@@ -358,7 +322,7 @@ TEST_F(Readers, DecimalMarkComesFromTheContextAndAPointIsAlwaysTaken) {
     EXPECT_EQ(texts(), expected("Type mismatch", {{17, 409}}));
 
     // Under a point locale a comma is no mark, and no digit group either.
-    sink = RecordingSink{};
+    sink.clear();
     line.replace(62, 6, "  1,25");
     ReadBpsRecord(line, ctx);
     // Every field with a comma fails: GetPages, ReplPercent and the group
@@ -396,7 +360,7 @@ TEST_F(Readers, EveryNumericFieldReportsItsNumberAndColumn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
-        sink = RecordingSink{};
+        sink.clear();
         std::string line(c.length, 'x');
         line.replace(0, 4, c.tag);
         c.read(line, ctx);
@@ -408,6 +372,72 @@ TEST_F(Readers, EveryNumericFieldReportsItsNumberAndColumn) {
     EXPECT_EQ(data.BpsList.at(0).ObjectName.padded(), std::string(282, 'x'));
     EXPECT_EQ(data.BpoList.at(0).ObjectName.padded(), std::string(282, 'x'));
     EXPECT_EQ(data.BpcList.at(0).Cache.view(), "xxxxxx");
+}
+
+// Column c of the line holds the c-th character of a cycle of 61, so a text
+// field's value says where it starts and how wide it is: a field one column
+// off, or one too wide, reads other characters. (Every numeric field's
+// number and column are in the box texts of the test above.)
+std::string cycledLine(std::string_view tag, std::size_t length) {
+    constexpr std::string_view cycle =
+        "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxy";
+    std::string line(length, ' ');
+    for (std::size_t i = 0; i < length; ++i) line[i] = cycle[i % cycle.size()];
+    return line.replace(0, 4, tag);
+}
+
+TEST_F(Readers, EveryTextFieldTakesItsOwnColumns) {
+    ReadBppRecord(cycledLine("*BPP", 1657), ctx);
+    ReadBpsRecord(cycledLine("*BPS", 986), ctx);
+    ReadBpoRecord(cycledLine("*BPO", 303), ctx);
+    ReadBpcRecord(cycledLine("*BPC", 313), ctx);
+    const BppInfo& p = data.bppInfo;
+    const BpsRecord& s = data.BpsList.at(0);
+    const BpoRecord& o = data.BpoList.at(0);
+    const BpcRecord& c = data.BpcList.at(0);
+    // The object names are 282 characters: their first and last four.
+    const auto head = [](std::string_view v) { return v.substr(0, 4); };
+    const auto tail = [](std::string_view v) { return v.substr(v.size() - 4); };
+    struct Field {
+        const char* name;
+        std::string_view read;
+        std::string_view expected;
+    };
+    const Field fields[] = {
+        {"*BPP HeaderText", p.HeaderText.view(), "456789ABCDEFGHIJ"},
+        {"*BPP CollectionDate", p.CollectionDate.view(), "KLMNOPQRST"},
+        {"*BPP CollectionTime", p.CollectionTime.view(), "UVWXYZab"},
+        {"*BPP SystemName", p.SystemName.view(), "cdef"},
+        {"*BPP Db2Version", p.Db2Version.view(), "ghij"},
+        {"*BPP HeaderCode", p.HeaderCode.view(), "klmn"},
+        {"*BPP DsGroup", p.DsGroup.view(), "opqr"},
+        {"*BPP MemberName(1)", p.MemberName[1].view(), "89AB"},
+        {"*BPP PageSteal(1)", p.PageSteal[1].view(), "STUV"},
+        {"*BPP MemberName(2)", p.MemberName[2].view(), "qrst"},
+        {"*BPP PageSteal(2)", p.PageSteal[2].view(), "BCDE"},
+        {"*BPP MemberName(32)", p.MemberName[32].view(), "UVWX"},
+        {"*BPP PageSteal(32)", p.PageSteal[32].view(), "opqr"},
+        {"*BPP BufferPool", p.BufferPool.view(), "DEFGHI"},
+        {"*BPP BpCache", p.BpCache.view(), "J"},
+        {"*BPP ElapsedTime", p.ElapsedTime.view(), "PQRSTUVW"},
+        {"*BPS HeaderText", s.HeaderText.view(), "456789ABCDEFGHIJ"},
+        {"*BPS PoolType", s.PoolType.view(), "K"},
+        {"*BPS RecordType", s.RecordType.view(), "L"},
+        {"*BPS Cache", s.Cache.view(), "MNOPQR"},
+        {"*BPS Share", s.Share.view(), "STUVWXYZab"},
+        {"*BPS SSName", s.SSName.view(), "cdef"},
+        {"*BPS ObjectName, first", head(s.ObjectName.trimmed()), "FGHI"},
+        {"*BPS ObjectName, last", tail(s.ObjectName.trimmed()), "nopq"},
+        {"*BPO HeaderText", o.HeaderText.view(), "456789ABCDEFGHIJ"},
+        {"*BPO ListType", o.ListType.view(), "K"},
+        {"*BPO ObjectName, first", head(o.ObjectName.trimmed()), "LMNO"},
+        {"*BPO ObjectName, last", tail(o.ObjectName.trimmed()), "tuvw"},
+        {"*BPC HeaderText", c.HeaderText.view(), "456789ABCDEFGHIJ"},
+        {"*BPC Cache", c.Cache.view(), "KLMNOP"},
+        {"*BPC ObjectName, first", head(c.ObjectName.trimmed()), "QRST"},
+        {"*BPC ObjectName, last", tail(c.ObjectName.trimmed()), "y012"},
+    };
+    for (const Field& f : fields) EXPECT_EQ(f.read, f.expected) << f.name;
 }
 
 }  // namespace

@@ -1,3 +1,7 @@
+// The export file: a grid's bytes written through a save file. Whatever
+// fails (a full disk, a read-only folder, a folder that is gone or is a
+// file), the user's existing file keeps every byte and nothing else is left
+// behind.
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
@@ -13,9 +17,30 @@
 
 #include "analysis/text_grid.h"
 #include "analysis/ui/export_file.h"
-#include "test_files.h"
+#include "support/file_size_limit.h"
+#include "support/files.h"
+#include "support/without_override.h"
+
+using test_support::entries;
+using test_support::FileSizeLimit;
+using test_support::kPrecious;
+using test_support::readAll;
+using test_support::WithoutOverride;
+using test_support::writeFile;
 
 namespace {
+
+// Enough rows that the export is far larger than the file size limit below.
+virelda::TextGrid bigGrid() {
+    virelda::TextGrid grid(4);
+    for (int c = 0; c < 4; ++c) grid.setText(0, c, "Header " + std::to_string(c));
+    grid.setText(1, 0, "first");
+    for (int r = 0; r < 400; ++r) {
+        const int row = grid.appendRow("row " + std::to_string(r));
+        for (int c = 1; c < 4; ++c) grid.setText(row, c, "some cell text");
+    }
+    return grid;
+}
 
 virelda::TextGrid smallGrid() {
     virelda::TextGrid grid(2);
@@ -52,8 +77,7 @@ TEST(ExportFile, FailuresAreDescribedAndCreateNothing) {
         EXPECT_FALSE(failure->isEmpty()) << path.toStdString();
     }
     EXPECT_EQ(readAll(plainFile), QByteArray("keep"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-              QStringList{QStringLiteral("plain")});
+    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("plain")});
 }
 
 // The failure box shows these words; they must not drift when the writer
@@ -109,6 +133,71 @@ TEST(ExportFile, DevicesAreWrittenInPlaceNotReplaced) {
 
     EXPECT_EQ(writeGridFile(smallGrid(), QStringLiteral("/dev/null")), std::nullopt);
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
+
+// An export of many pieces to a full device fails, and the device node stays.
+TEST(ExportFile, AChunkedExportToAFullDeviceFailsAndLeavesTheDevice) {
+    const auto failure = writeGridFile(bigGrid(), QStringLiteral("/dev/full"));
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_FALSE(failure->isEmpty());
+    struct stat st {};
+    ASSERT_EQ(stat("/dev/full", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode)) << "the device node was replaced";
+}
+
+TEST(ExportFile, FullDiskLeavesTheExistingFileUntouched) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("out.txt"));
+    writeFile(target, kPrecious);
+    struct Case {
+        rlim_t limit;
+        QString description;
+    };
+    const Case cases[] = {
+        // Nothing of the first piece could be written: the system's words.
+        {0, QStringLiteral("File too large")},
+        // The write stopped part-way through a piece, which has no system error.
+        {4096, QStringLiteral("The file could not be written completely")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limit);
+        std::optional<QString> failure;
+        {
+            FileSizeLimit limit(c.limit);
+            ASSERT_TRUE(limit.ok());
+            failure = writeGridFile(bigGrid(), target);
+        }
+        EXPECT_EQ(failure, c.description);
+        EXPECT_EQ(readAll(target), kPrecious);
+        EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("out.txt")}) << "a leftover file";
+    }
+}
+
+TEST(ExportFile, ReadOnlyFolderLeavesTheExistingFileUntouched) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // Traversable for the unprivileged id; the folder inside takes no new name.
+    ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString folder = dir.filePath(QStringLiteral("readonly"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString target = folder + QStringLiteral("/out.txt");
+    writeFile(target, kPrecious);
+    ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0555), 0);
+
+    std::optional<QString> failure;
+    {
+        WithoutOverride unprivileged;
+        if (!unprivileged.ok()) {
+            chmod(QFile::encodeName(folder).constData(), 0755);
+            GTEST_SKIP() << "running as root without the right to change the effective user";
+        }
+        failure = writeGridFile(bigGrid(), target);
+    }
+    chmod(QFile::encodeName(folder).constData(), 0755);
+    EXPECT_EQ(failure, QStringLiteral("Permission denied"));
+    EXPECT_EQ(readAll(target), kPrecious);
+    EXPECT_EQ(entries(folder), QStringList{QStringLiteral("out.txt")});
 }
 
 TEST(ExportFile, ExistsMeansReadableFileNotFolder) {

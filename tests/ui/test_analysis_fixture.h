@@ -1,74 +1,14 @@
-// A small data set for the analysis window tests, and a dialog service that
-// records every box, ticks the check boxes of chosen titles and answers the save
-// dialog and the questions from lists.
+// A small data set for the analysis window tests, and the views' cells,
+// header and mouse as those tests use them.
 #pragma once
 
 #include <QHeaderView>
-#include <QMessageBox>
 #include <QTableView>
 #include <QTest>
-#include <deque>
 
 #include "statfile/loader.h"
-#include "widgets/dialog_service.h"
 
 namespace analysis_test {
-
-struct Box {
-    QMessageBox::Icon icon;
-    QString title;
-    QString text;
-    QMessageBox::StandardButtons buttons;
-    QMessageBox::StandardButton defaultButton;
-    QString checkBox;  // empty: the box had none
-};
-
-class ScriptedDialogs final : public DialogService {
-  public:
-    QMessageBox::StandardButton message(QWidget*, QMessageBox::Icon icon, const QString& title,
-                                        const QString& text, QMessageBox::StandardButtons buttons,
-                                        QMessageBox::StandardButton defaultButton) override {
-        boxes.push_back({icon, title, text, buttons, defaultButton, {}});
-        return nextAnswer();
-    }
-    QMessageBox::StandardButton messageWithCheckBox(
-        QWidget*, QMessageBox::Icon icon, const QString& title, const QString& text,
-        const QString& checkText, bool& checked, QMessageBox::StandardButtons buttons,
-        QMessageBox::StandardButton defaultButton) override {
-        boxes.push_back({icon, title, text, buttons, defaultButton, checkText});
-        checked = tickTitles.contains(title);
-        return nextAnswer();
-    }
-    QString openFileName(QWidget*, const QStringList&, const QString&) override { return {}; }
-    QString saveFileName(QWidget*, const QStringList& filters, const QString& selected,
-                         const QString& lastName) override {
-        ++saveCalls;
-        saveFilters = filters;
-        saveSelected = selected;
-        lastNames.push_back(lastName);
-        if (saveNames.empty()) return {};
-        QString next = saveNames.front();
-        saveNames.pop_front();
-        return next;
-    }
-
-    std::vector<Box> boxes;
-    std::deque<QMessageBox::StandardButton> answers;
-    QStringList tickTitles;         // boxes of these titles come back with their check box ticked
-    std::deque<QString> saveNames;  // an empty name is a cancel
-    QStringList saveFilters;
-    QString saveSelected;
-    QStringList lastNames;
-    int saveCalls = 0;
-
-  private:
-    QMessageBox::StandardButton nextAnswer() {
-        if (answers.empty()) return QMessageBox::Ok;
-        const auto answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-};
 
 inline virelda::BpsRecord objectRecord(const char* pool, const char* type, const char* ss,
                                        const char* name, int partitions, int partitionNo,
@@ -106,8 +46,7 @@ inline virelda::BpsRecord poolRecord(const char* pool, const char* ss, int sims)
 // Two members, two simulations; GBP objects OBJ.A (two partitions, stored in
 // other letter case) and OBJ.B (none); one VP object; listed and changed
 // objects.
-inline void fillSample(virelda::ProgramState& state) {
-    auto& d = state.data;
+inline void fillSample(virelda::StatisticsDataSet& d) {
     auto& b = d.bppInfo;
     b.CollectionDate.assign("2024-03-01");
     b.CollectionTime.assign("10:11:12");

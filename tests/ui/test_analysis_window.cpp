@@ -4,27 +4,40 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QPersistentModelIndex>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
+#include "analysis/analysis.h"
 #include "analysis/text_grid.h"
 #include "analysis/ui/frm_stat_analysis.h"
 #include "analysis/ui/grid_view.h"
 #include "analysis/ui/text_grid_model.h"
+#include "support/fake_dialogs.h"
+#include "support/file_size_limit.h"
+#include "support/files.h"
+#include "support/recording_sink.h"
 #include "test_analysis_fixture.h"
 
 using namespace analysis_test;
+using test_support::entries;
+using test_support::FakeDialogs;
+using test_support::FileSizeLimit;
+using test_support::kPrecious;
+using test_support::readAll;
+using test_support::RecordedBox;
+using test_support::writeFile;
 
 namespace {
 
 class AnalysisWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        fillSample(state);
-        window = std::make_unique<FrmStatAnalysis>(state, dialogs);
+        fillSample(data);
+        window = std::make_unique<FrmStatAnalysis>(file, virelda::NumberFormat{}, dialogs);
         window->show();
         window->activate();
     }
@@ -49,12 +62,12 @@ class AnalysisWindowTest : public ::testing::Test {
     QByteArray exportTo(const QString& path) {
         dialogs.saveNames.push_back(path);
         find<QPushButton>("cmdCopyGridData")->click();
-        QFile file(path.trimmed());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+        return readAll(path.trimmed());
     }
 
-    virelda::ProgramState state;
-    ScriptedDialogs dialogs;
+    virelda::StatFileState file;
+    virelda::StatisticsDataSet& data = file.data;
+    FakeDialogs dialogs;
     std::unique_ptr<FrmStatAnalysis> window;
 };
 
@@ -129,6 +142,10 @@ TEST_F(AnalysisWindowTest, ActivationWritesPanelCaptionAndGrids) {
     EXPECT_EQ(pool->model()->index(3, 0).data(Qt::BackgroundRole).value<QBrush>().color(),
               QColor(0, 255, 255));
     EXPECT_FALSE(pool->model()->index(1, 0).data(Qt::BackgroundRole).isValid());
+    EXPECT_EQ(pool->model()->index(0, 4).data(Qt::ForegroundRole).value<QBrush>().color(),
+              QColor(Qt::white));
+    EXPECT_FALSE(pool->model()->index(3, 0).data(Qt::ForegroundRole).isValid());
+    EXPECT_FALSE(pool->model()->index(1, 0).data(Qt::ForegroundRole).isValid());
     EXPECT_EQ(cell(pool, 1, 0), QStringLiteral("Simulation 01"));
 
     QTableView* gbp = grid("grdGBPObject");
@@ -279,6 +296,71 @@ TEST_F(AnalysisWindowTest, DrillDownFillsAndEnablesThePartitionsTab) {
     EXPECT_EQ(tabs("tbsStats")->currentIndex(), 0);
 }
 
+TEST_F(AnalysisWindowTest, EnterOnAnObjectRowDrillsDownAsAReleaseDoes) {
+    showObjects(0, 0);
+    auto* gbp = qobject_cast<GridView*>(grid("grdGBPObject"));
+    ASSERT_TRUE(gbp);
+    QTableView* parts = grid("grdGBPObjectPartition");
+    QTabWidget* gbpTabs = tabs("tbsGBPObject");
+    QSignalSpy asked(gbp, &GridView::partitionsRequested);
+    gbp->setFocus();
+    gbp->setCurrentIndex(gbp->model()->index(1, 3));
+
+    // Moving the cursor does not drill down; Enter does, on the row it is on.
+    QTest::keyClick(gbp, Qt::Key_Up);
+    EXPECT_EQ(asked.count(), 0);
+    EXPECT_FALSE(gbpTabs->isTabEnabled(1));
+    QTest::keyClick(gbp, Qt::Key_Return);
+    ASSERT_EQ(asked.count(), 1);
+    EXPECT_EQ(asked.at(0).at(0).value<virelda::GridId>(), virelda::GridId::GbpObject);
+    EXPECT_EQ(asked.at(0).at(1).toInt(), 1);
+    EXPECT_TRUE(gbpTabs->isTabEnabled(1));
+    EXPECT_EQ(gbpTabs->currentIndex(), 0);
+    ASSERT_EQ(parts->model()->rowCount(), 2);
+    EXPECT_EQ(cell(parts, 0, 9), QStringLiteral("obj.a"));
+    EXPECT_TRUE(gbp->selectionModel()->isRowSelected(0, {}));
+
+    // The keypad's Enter on the white row disables the tab again.
+    QTest::keyClick(gbp, Qt::Key_Down);
+    QTest::keyClick(gbp, Qt::Key_Enter);
+    ASSERT_EQ(asked.count(), 2);
+    EXPECT_EQ(asked.at(1).at(1).toInt(), 2);
+    EXPECT_FALSE(gbpTabs->isTabEnabled(1));
+    EXPECT_TRUE(gbp->selectionModel()->isRowSelected(1, {}));
+
+    // A grid that does not drill down lets Enter go by.
+    tabs("tbsStats")->setCurrentIndex(0);
+    auto* bpp = qobject_cast<GridView*>(grid("grdBPPInfo"));
+    QSignalSpy notAsked(bpp, &GridView::partitionsRequested);
+    bpp->setFocus();
+    bpp->setCurrentIndex(bpp->model()->index(0, 0));
+    QTest::keyClick(bpp, Qt::Key_Return);
+    EXPECT_EQ(notAsked.count(), 0);
+    EXPECT_EQ(cell(bpp, 0, 0), QStringLiteral("DB2B"));
+}
+
+// A sort moves the records under a selection or any other persistent index
+// with them, and then makes row 1 current.
+TEST_F(AnalysisWindowTest, AHeaderSortKeepsPersistentIndexesOnTheirRecordsAndMakesRowOneCurrent) {
+    QTableView* bpp = grid("grdBPPInfo");
+    clickRow(bpp, 0);
+    ASSERT_EQ(cell(bpp, 0, 0), QStringLiteral("DB2B"));
+    const QPersistentModelIndex buffers(bpp->model()->index(0, 1));
+    const QPersistentModelIndex name(bpp->model()->index(1, 0));
+    ASSERT_EQ(buffers.data().toString(), QStringLiteral("2000"));
+
+    releaseOnHeader(bpp, 0);  // DB1 before DB2B
+    ASSERT_EQ(cell(bpp, 0, 0), QStringLiteral("DB1 "));
+    EXPECT_EQ(buffers.row(), 1);
+    EXPECT_EQ(buffers.column(), 1);
+    EXPECT_EQ(buffers.data().toString(), QStringLiteral("2000"));
+    EXPECT_EQ(name.row(), 0);
+    EXPECT_EQ(name.data().toString(), QStringLiteral("DB1 "));
+    EXPECT_EQ(bpp->currentIndex().row(), 0);
+    EXPECT_TRUE(bpp->selectionModel()->isRowSelected(0, {}));
+    EXPECT_FALSE(bpp->selectionModel()->isRowSelected(1, {}));
+}
+
 TEST_F(AnalysisWindowTest, VpObjectWithoutPartitionsKeepsItsTabDisabled) {
     showObjects(1, 0);
     clickRow(grid("grdVPObject"), 0);
@@ -315,7 +397,7 @@ TEST_F(AnalysisWindowTest, ExportAsksBeforeOverwritingAndReportsTheResult) {
     dialogs.answers = {QMessageBox::No};
     EXPECT_EQ(exportTo(path), QByteArray("old content"));
     ASSERT_EQ(dialogs.boxes.size(), 1u);
-    const Box& question = dialogs.boxes[0];
+    const RecordedBox& question = dialogs.boxes[0];
     EXPECT_EQ(question.title, QStringLiteral("TERNAX copy data"));
     EXPECT_EQ(question.text, path + QStringLiteral(" exists. Do you want to overwrite it?"));
     EXPECT_EQ(question.icon, QMessageBox::Question);
@@ -393,6 +475,70 @@ TEST_F(AnalysisWindowTest, ExportFailureShowsTheFailureBox) {
     EXPECT_FALSE(QFile::exists(path));
 }
 
+// The overwrite question answered Yes, then the disk is full: the failure
+// box comes, no success box, and the old file is intact. A small export lies
+// wholly in the save file's buffer, so the short write happens in the flush
+// at commit, which Qt 6.4's QSaveFile::commit() does not check: the writer
+// has to flush and check before it commits.
+TEST_F(AnalysisWindowTest, ExportOnAFullDiskAfterYesKeepsTheOldFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("report.txt"));
+    writeFile(target, kPrecious);
+    tabs("tbsStats")->setCurrentIndex(0);
+    dialogs.answers = {QMessageBox::Yes};
+    {
+        FileSizeLimit limit(8);  // smaller than the header line alone
+        ASSERT_TRUE(limit.ok());
+        exportTo(target);
+    }
+    ASSERT_EQ(dialogs.boxes.size(), 2u);
+    EXPECT_EQ(dialogs.boxes[0].title, QStringLiteral("TERNAX copy data"));
+    EXPECT_EQ(dialogs.boxes[1].title, QStringLiteral("Writing BPP Info Data to file :") + target);
+    EXPECT_EQ(dialogs.boxes[1].icon, QMessageBox::Information);
+    EXPECT_EQ(dialogs.boxes[1].text, QStringLiteral("The file could not be written completely"));
+    EXPECT_EQ(readAll(target), kPrecious);
+    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("report.txt")});
+}
+
+TEST_F(AnalysisWindowTest, ExportToANameOfBlanksDoesNothing) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    exportTo(QStringLiteral("   "));
+    QDir::setCurrent(QDir::rootPath());
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_TRUE(entries(dir.path()).isEmpty());
+}
+
+// Only blanks are trimmed from the chosen name; a tab or a line break is part
+// of it, as in the file-selection window.
+TEST_F(AnalysisWindowTest, ExportTrimsOnlyBlanksFromTheName) {
+    struct Case {
+        QString chosen;
+        QString written;
+    };
+    const Case cases[] = {
+        {QStringLiteral("  out.txt "), QStringLiteral("out.txt")},
+        {QStringLiteral("out.txt\t"), QStringLiteral("out.txt\t")},
+        {QStringLiteral(" \tout.txt"), QStringLiteral("\tout.txt")},
+        {QStringLiteral("out.txt\r\n "), QStringLiteral("out.txt\r\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen.toStdString());
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QDir::setCurrent(dir.path()));
+        dialogs.boxes.clear();
+        exportTo(c.chosen);
+        QDir::setCurrent(QDir::rootPath());
+        EXPECT_EQ(entries(dir.path()), QStringList{c.written});
+        ASSERT_EQ(dialogs.boxes.size(), 1u);
+        EXPECT_EQ(dialogs.boxes[0].text,
+                  QStringLiteral("BPP Info data saved to file :") + c.written);
+    }
+}
+
 TEST_F(AnalysisWindowTest, ButtonsAndCloseBoxSignal) {
     QSignalSpy back(window.get(), &FrmStatAnalysis::backRequested);
     QSignalSpy finish(window.get(), &FrmStatAnalysis::finishRequested);
@@ -421,7 +567,7 @@ TEST_F(AnalysisWindowTest, ModelsStayConsistentThroughFillsSortsAndDrillDowns) {
     releaseOnHeader(grid("grdCachedObjectsInfo"), 3);
     EXPECT_EQ(header(grid("grdCachedObjectsInfo"), 3), QStringLiteral(" (A)"));
     window->activate();
-    state.data.BpsList.clear();
+    data.BpsList.clear();
     window->activate();
     EXPECT_EQ(grid("grdGBPObject")->model()->rowCount(), 1);
 }
@@ -429,18 +575,19 @@ TEST_F(AnalysisWindowTest, ModelsStayConsistentThroughFillsSortsAndDrillDowns) {
 // Pool records by the hundred and the most simulations a file can give: more
 // rows than a grid holds, so the activation says how many it leaves out, once.
 TEST(AnalysisWindowRowLimit, OneBoxSaysHowManyPoolRowsAreNotShown) {
-    virelda::ProgramState state;
-    fillSample(state);
-    state.data.bppInfo.NoOfSimulations = 32767;
-    state.data.BpsList.resize(2);
-    for (int k = 0; k < 598; ++k) state.data.BpsList.push_back(poolRecord("L", "DB1", 8));
-    ScriptedDialogs dialogs;
-    FrmStatAnalysis window(state, dialogs);
+    virelda::StatFileState file;
+    virelda::StatisticsDataSet& data = file.data;
+    fillSample(data);
+    data.bppInfo.NoOfSimulations = 32767;
+    data.BpsList.resize(2);
+    for (int k = 0; k < 598; ++k) data.BpsList.push_back(poolRecord("L", "DB1", 8));
+    FakeDialogs dialogs;
+    FrmStatAnalysis window(file, virelda::NumberFormat{}, dialogs);
     window.show();
     window.activate();
 
     ASSERT_EQ(dialogs.boxes.size(), 1u);
-    const Box& box = dialogs.boxes[0];
+    const RecordedBox& box = dialogs.boxes[0];
     EXPECT_EQ(box.title, QStringLiteral("Pool Sim"));
     EXPECT_EQ(box.icon, QMessageBox::Warning);
     EXPECT_EQ(box.buttons, QMessageBox::Ok);
@@ -453,18 +600,59 @@ TEST(AnalysisWindowRowLimit, OneBoxSaysHowManyPoolRowsAreNotShown) {
     EXPECT_EQ(cell(pool, virelda::MaxGridRows - 1, 0), QStringLiteral("Simulation 32767"));
     EXPECT_GT(pool->verticalHeader()->length(), 0) << "the rows' pixel length fits an int";
 
-    state.data.bppInfo.NoOfSimulations = 2;
+    data.bppInfo.NoOfSimulations = 2;
     dialogs.boxes.clear();
     window.activate();
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 
+// Records in a grid of five rows, each with a partition number of its own;
+// an index on any cell follows its record through every sort.
+TEST(TextGridModelSort, PersistentIndexesFollowTheirRecords) {
+    using virelda::GridId;
+    auto set = std::make_shared<GridSet>();
+    virelda::TextGrid& grid = set->grids[GridId::CachedObjectsInfo];
+    virelda::WriteHeaderRow(grid, GridId::CachedObjectsInfo);
+    const char* names[] = {"E", "B", "D", "A", "C"};
+    for (int r = 0; r < 5; ++r) {
+        const int row = r == 0 ? 1 : grid.appendRow("ALL");
+        grid.setText(row, 0, "ALL");
+        grid.setText(row, 1, std::to_string(10 + r));
+        grid.setText(row, 2, names[r]);
+    }
+    TextGridModel model(set, GridId::CachedObjectsInfo);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    std::vector<QPersistentModelIndex> kept;
+    for (int r = 0; r < 5; ++r) kept.emplace_back(model.index(r, r % 3));
+    const auto record = [&model](const QPersistentModelIndex& i) {
+        return model.index(i.row(), 1).data().toString();
+    };
+    const auto expectKept = [&](const char* after) {
+        for (int r = 0; r < 5; ++r) {
+            EXPECT_EQ(record(kept[r]), QString::number(10 + r)) << after << ", record " << r;
+            EXPECT_EQ(kept[r].column(), r % 3) << after;
+        }
+    };
+
+    ASSERT_TRUE(model.sortBy(2));
+    EXPECT_EQ(model.index(0, 2).data().toString(), QStringLiteral("A"));
+    EXPECT_EQ(kept[0].row(), 4) << "E is last";
+    expectKept("ascending");
+    ASSERT_TRUE(model.sortBy(2));
+    EXPECT_EQ(kept[0].row(), 0) << "E is first";
+    expectKept("descending");
+    // A key column past the grid sorts nothing: every index stays.
+    EXPECT_FALSE(model.sortBy(7));
+    EXPECT_EQ(kept[0].row(), 0);
+    expectKept("no sort");
+    EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Object Name"));
+}
+
 // The row height follows the font for every row, however many there are.
 TEST(GridViewRows, AFontChangeSetsTheHeightOfEveryRow) {
-    virelda::TextGrid grid(2);
-    for (int r = 0; r < 1000; ++r) grid.appendRow("row");
-    TextGridModel model(grid);
-    GridView view(QStringLiteral("grdTest"), &model);
+    auto set = std::make_shared<GridSet>();
+    for (int r = 0; r < 1000; ++r) set->grids[virelda::GridId::CachedObjectsInfo].appendRow("row");
+    GridView view(new TextGridModel(set, virelda::GridId::CachedObjectsInfo));
     view.resize(300, 200);
     view.show();
     QFont font = view.font();
@@ -482,18 +670,13 @@ TEST(GridViewRows, AFontChangeSetsTheHeightOfEveryRow) {
 // The whole road from a statistics file: the loader fills the data set, the
 // activation shows it.
 TEST(AnalysisWindowSample, ShowsALoadedSampleFile) {
-    struct QuietSink final : virelda::LoaderSink {
-        void setProgressVisible(bool) override {}
-        void setProgress(int) override {}
-        void showBox(std::string_view, std::string_view, virelda::BoxIcon) override { ++boxes; }
-        void processPending() override {}
-        int boxes = 0;
-    } sink;
-    virelda::ProgramState state;
-    virelda::OpenChosenFile(state, sink, VIRELDA_SAMPLES "/sample-3-members-4-sims.gbp");
-    ASSERT_EQ(sink.boxes, 0);
-    ScriptedDialogs dialogs;
-    FrmStatAnalysis window(state, dialogs);
+    test_support::RecordingSink sink;
+    virelda::StatFileState file;
+    const virelda::NumberFormat format;
+    virelda::OpenChosenFile(file, format, sink, VIRELDA_SAMPLES "/sample-3-members-4-sims.gbp");
+    ASSERT_TRUE(sink.boxes.empty());
+    FakeDialogs dialogs;
+    FrmStatAnalysis window(file, format, dialogs);
     window.show();
     window.activate();
 

@@ -11,8 +11,17 @@
 
 #include "analysis/ui/frm_stat_analysis.h"
 #include "statfile/ui/frm_select_files.h"
+#include "support/fake_dialogs.h"
+#include "support/files.h"
+#include "support/widget_helpers.h"
 #include "test_analysis_fixture.h"
-#include "test_shell_fakes.h"
+
+using test_support::child;
+using test_support::click;
+using test_support::FakeDialogs;
+using test_support::ModalScript;
+using test_support::RecordedBox;
+using test_support::writeTestFile;
 
 namespace {
 
@@ -47,7 +56,7 @@ class LoadSeriesTest : public ::testing::Test {
     QList<RecordedBox> load(QStringList tick) {
         dialogs.boxes.clear();
         dialogs.tickTitles = std::move(tick);
-        dialogs.answers.push_back(path);
+        dialogs.openNames.push_back(path);
         click(window.get(), "cmdSelectStatFile");
         return dialogs.boxes;
     }
@@ -55,7 +64,7 @@ class LoadSeriesTest : public ::testing::Test {
     QTemporaryDir dir;
     QString path;
     virelda::StatFileState file;
-    RecordingDialogs dialogs;
+    FakeDialogs dialogs;
     std::unique_ptr<FrmSelectFiles> window;
 };
 
@@ -103,58 +112,40 @@ TEST_F(LoadSeriesTest, TickedSeriesIsCountedAndReportedAtTheEndOfTheLoad) {
 
 // "&Cancel" on the first box ends the load at once: no count follows.
 TEST(LoadSeries, QuitInTheMiddleOfALoadShowsNoCount) {
-    struct QuitOnFirstBox final : DialogService {
-        QMessageBox::StandardButton message(QWidget*, QMessageBox::Icon, const QString&,
-                                            const QString&, QMessageBox::StandardButtons,
-                                            QMessageBox::StandardButton) override {
-            ++boxes;
-            return QMessageBox::Ok;
-        }
-        QMessageBox::StandardButton messageWithCheckBox(QWidget*, QMessageBox::Icon, const QString&,
-                                                        const QString&, const QString&,
-                                                        bool& checked, QMessageBox::StandardButtons,
-                                                        QMessageBox::StandardButton) override {
-            ++boxes;
-            checked = true;
-            click(window, "cmdQuit");
-            return QMessageBox::Ok;
-        }
-        QString openFileName(QWidget*, const QStringList&, const QString&) override { return path; }
-        FrmSelectFiles* window = nullptr;
-        QString path;
-        int boxes = 0;
-    };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     virelda::StatFileState file;
-    QuitOnFirstBox dialogs;
+    FakeDialogs dialogs;
     // Both field errors are on the first data line, so the load reads it to
     // its end before it stops: the second box is counted, not shown.
-    dialogs.path = writeTestFile(dir, "errors.gbp", "ENV\r\n*BPP\r\n*BPP\r\n");
+    dialogs.openNames.push_back(writeTestFile(dir, "errors.gbp", "ENV\r\n*BPP\r\n*BPP\r\n"));
     int quits = 0;
     FrmSelectFiles window(file, virelda::NumberFormat{}, dialogs, [&] { ++quits; });
-    dialogs.window = &window;
+    // Ticked, and "&Cancel" pressed, in the first box.
+    dialogs.tickEvery = true;
+    dialogs.onBox = [&] { click(&window, "cmdQuit"); };
     window.show();
     click(&window, "cmdSelectStatFile");
-    EXPECT_EQ(dialogs.boxes, 1);
+    EXPECT_EQ(dialogs.boxes.size(), 1);
     EXPECT_EQ(quits, 1);
 }
 
 class ActivationSeriesTest : public ::testing::Test {
   protected:
-    std::vector<analysis_test::Box> activate(int members, QStringList tick) {
-        window = std::make_unique<FrmStatAnalysis>(state, dialogs);
+    QList<RecordedBox> activate(int members, QStringList tick) {
+        window = std::make_unique<FrmStatAnalysis>(file, virelda::NumberFormat{}, dialogs);
         window->show();
-        analysis_test::fillSample(state);
-        state.data.bppInfo.NoOfMembers = members;
+        analysis_test::fillSample(data);
+        data.bppInfo.NoOfMembers = members;
         dialogs.boxes.clear();
         dialogs.tickTitles = std::move(tick);
         window->activate();
         return dialogs.boxes;
     }
 
-    virelda::ProgramState state;
-    analysis_test::ScriptedDialogs dialogs;
+    virelda::StatFileState file;
+    virelda::StatisticsDataSet& data = file.data;
+    FakeDialogs dialogs;
     std::unique_ptr<FrmStatAnalysis> window;
 };
 
@@ -168,7 +159,7 @@ const QString kNoMembers = QStringLiteral(
 TEST_F(ActivationSeriesTest, MemberFloodUntickedShowsEveryBox) {
     const auto boxes = activate(200, {});
     ASSERT_EQ(boxes.size(), 200u - 32u);
-    for (const analysis_test::Box& b : boxes) {
+    for (const RecordedBox& b : boxes) {
         EXPECT_EQ(b.icon, QMessageBox::Critical);
         EXPECT_EQ(b.title, kGraphs);
         EXPECT_EQ(b.text, kPastMembers);
@@ -213,7 +204,7 @@ TEST_F(ActivationSeriesTest, BillionsOfMembersTickedOnTheFirstBoxEndInOneCount) 
 TEST_F(ActivationSeriesTest, EachActivationStartsAfresh) {
     // No member at all: one box per activation, ticked each time, and shown
     // again by the next activation.
-    const auto expectOneBox = [&](const std::vector<analysis_test::Box>& boxes) {
+    const auto expectOneBox = [&](const QList<RecordedBox>& boxes) {
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, kNoMembers);
         EXPECT_EQ(boxes[0].checkBox, kCheckText);

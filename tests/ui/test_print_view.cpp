@@ -12,95 +12,27 @@
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <memory>
 
 #include "analysis/text_grid.h"
+#include "support/print_recording.h"
+
+using test_support::RecordedPage;
+using test_support::RecordedText;
+using test_support::RecordingDevice;
 
 namespace {
 
-// A paint device that keeps, per page, the texts drawn and the colours filled,
-// so a test can see what each printed page holds.
-struct RecordedText {
-    QString text;
-    QPointF at;
-};
-struct RecordedPage {
-    std::vector<RecordedText> texts;
-    std::vector<std::pair<QRectF, QColor>> fills;
-    qreal rightmost = 0;  // right edge of anything drawn
-
-    bool hasText(const QString& text) const {
-        for (const RecordedText& t : texts)
-            if (t.text == text) return true;
-        return false;
-    }
-};
-
-class RecordingEngine final : public QPaintEngine {
-  public:
-    RecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
-    bool begin(QPaintDevice*) override { return true; }
-    bool end() override { return true; }
-    void updateState(const QPaintEngineState&) override {}
-    Type type() const override { return QPaintEngine::User; }
-    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-    void drawPath(const QPainterPath&) override {}
-    void drawLines(const QLineF*, int) override {}
-    void drawRects(const QRectF* rects, int count) override {
-        for (int i = 0; i < count; ++i) {
-            const QRectF r = state->transform().mapRect(rects[i]);
-            page().rightmost = std::max(page().rightmost, r.right());
-            if (state->brush().style() != Qt::NoBrush)
-                page().fills.emplace_back(r, state->brush().color());
-        }
-    }
-    void drawTextItem(const QPointF& p, const QTextItem& item) override {
-        page().texts.push_back({item.text(), state->transform().map(p)});
-    }
-
-    RecordedPage& page() { return pages.back(); }
-    std::vector<RecordedPage> pages{1};
-};
-
-class RecordingDevice final : public QPaintDevice {
-  public:
-    static constexpr int Dpi = 300;
-    QSize size{8 * Dpi, 10 * Dpi};  // an 8 x 10 inch printable area
-    mutable RecordingEngine engine;
-
-    QPaintEngine* paintEngine() const override { return &engine; }
-    int metric(PaintDeviceMetric m) const override {
-        switch (m) {
-            case PdmWidth:
-                return size.width();
-            case PdmHeight:
-                return size.height();
-            case PdmWidthMM:
-                return size.width() * 254 / (10 * Dpi);
-            case PdmHeightMM:
-                return size.height() * 254 / (10 * Dpi);
-            case PdmDpiX:
-            case PdmDpiY:
-            case PdmPhysicalDpiX:
-            case PdmPhysicalDpiY:
-                return Dpi;
-            case PdmDepth:
-                return 32;
-            case PdmNumColors:
-                return 0x7fffffff;
-            case PdmDevicePixelRatio:
-                return 1;
-            case PdmDevicePixelRatioScaled:
-                return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
-        }
-        return 0;
-    }
-};
+PrintHeading captionOnly(const QString& caption) {
+    PrintHeading heading;
+    heading.caption = caption;
+    return heading;
+}
 
 // Paints `grid` onto a recording device; returns the pages it saw.
-std::vector<RecordedPage> record(const virelda::TextGrid& grid, const QString& title,
+std::vector<RecordedPage> record(const virelda::TextGrid& grid, const PrintHeading& heading,
                                  int* pageCount = nullptr) {
     RecordingDevice device;
     QPainter painter(&device);
@@ -110,7 +42,7 @@ std::vector<RecordedPage> record(const virelda::TextGrid& grid, const QString& t
             device.engine.pages.emplace_back();
             return true;
         },
-        grid, title);
+        grid, heading);
     painter.end();
     if (pageCount) *pageCount = pages;
     return device.engine.pages;
@@ -136,7 +68,7 @@ TEST(PrintGrid, LongGridRepeatsTheHeaderOnEveryPageAndKeepsRowOrder) {
         return order;
     }());
     int pageCount = 0;
-    const auto pages = record(grid, QStringLiteral("Group Pool Info"), &pageCount);
+    const auto pages = record(grid, captionOnly(QStringLiteral("Group Pool Info")), &pageCount);
     ASSERT_GT(pageCount, 2);
     ASSERT_EQ(pages.size(), static_cast<std::size_t>(pageCount));
 
@@ -160,14 +92,14 @@ TEST(PrintGrid, LongGridRepeatsTheHeaderOnEveryPageAndKeepsRowOrder) {
 
 TEST(PrintGrid, PageCountFollowsTheRows) {
     int one = 0, few = 0, many = 0;
-    record(longGrid(1), QStringLiteral("t"), &one);
-    record(longGrid(60), QStringLiteral("t"), &few);
-    record(longGrid(600), QStringLiteral("t"), &many);
+    record(longGrid(1), captionOnly(QStringLiteral("t")), &one);
+    record(longGrid(60), captionOnly(QStringLiteral("t")), &few);
+    record(longGrid(600), captionOnly(QStringLiteral("t")), &many);
     EXPECT_EQ(one, 1);
-    EXPECT_GE(few, 1);
+    EXPECT_GT(few, one);
     EXPECT_GT(many, few);
     // An empty grid (header row and one empty row) still prints its header.
-    const auto pages = record(virelda::TextGrid(2), QStringLiteral("Excluded Info"));
+    const auto pages = record(virelda::TextGrid(2), captionOnly(QStringLiteral("Excluded Info")));
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_TRUE(pages[0].hasText(QStringLiteral("Excluded Info")));
 }
@@ -180,14 +112,14 @@ TEST(PrintGrid, WideGridFitsThePageWidthWithEveryColumn) {
         grid.setText(1, c, std::to_string(c));
     }
     RecordingDevice device;
-    const auto pages = record(grid, QStringLiteral("wide"));
+    const auto pages = record(grid, captionOnly(QStringLiteral("wide")));
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_LE(pages[0].rightmost, device.size.width() + 1);
     EXPECT_GT(pages[0].rightmost, device.size.width() * 0.95);  // uses the width it has
     for (int c = 0; c < 20; ++c) EXPECT_TRUE(pages[0].hasText(QStringLiteral("H%1").arg(c))) << c;
 
     // A narrow grid keeps its widths on paper: 3 x 1200 twips is 2.5 inches.
-    const auto narrow = record(longGrid(3), QStringLiteral("narrow"));
+    const auto narrow = record(longGrid(3), captionOnly(QStringLiteral("narrow")));
     EXPECT_NEAR(narrow[0].rightmost, 2.5 * RecordingDevice::Dpi, 2);
 }
 
@@ -195,7 +127,7 @@ TEST(PrintGrid, BackColoursArePrinted) {
     virelda::TextGrid grid = longGrid(3);
     grid.setRowBackColour(1, virelda::Blue);
     grid.setBackColour(3, 2, virelda::Cyan);
-    const auto pages = record(grid, QStringLiteral("colours"));
+    const auto pages = record(grid, captionOnly(QStringLiteral("colours")));
     int blue = 0, cyan = 0;
     for (const auto& [rect, colour] : pages[0].fills) {
         if (colour == QColor(0, 0, 255)) ++blue;
@@ -203,6 +135,80 @@ TEST(PrintGrid, BackColoursArePrinted) {
     }
     EXPECT_EQ(blue, 3);
     EXPECT_EQ(cyan, 1);
+}
+
+PrintHeading fileHeading(const QString& caption) {
+    PrintHeading heading = captionOnly(caption);
+    heading.fileName = QStringLiteral("march.gbp");
+    heading.bufferPool = QStringLiteral("BP0");
+    heading.collected = QStringLiteral("2024-03-01 10:11:12");
+    return heading;
+}
+
+TEST(PrintGrid, EveryPageNamesTheTabFilePoolAndCollectionTime) {
+    int pageCount = 0;
+    const auto pages = record(longGrid(400), fileHeading(QStringLiteral("Pool Sim")), &pageCount);
+    ASSERT_GT(pageCount, 2);
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        SCOPED_TRACE(p);
+        for (const QString& text :
+             {QStringLiteral("Pool Sim"), QStringLiteral("march.gbp"),
+              QStringLiteral("Buffer Pool BP0"), QStringLiteral("Collected 2024-03-01 10:11:12"),
+              QStringLiteral("Page %1 of %2").arg(p + 1).arg(pageCount)})
+            EXPECT_TRUE(pages[p].hasText(text)) << text.toStdString();
+    }
+    // Nothing to say about the file: the line is left out.
+    const auto bare = record(longGrid(3), captionOnly(QStringLiteral("t")));
+    for (const RecordedText& t : bare[0].texts)
+        EXPECT_FALSE(t.text.startsWith(QStringLiteral("Buffer Pool")));
+}
+
+TEST(PrintGrid, PanelValuesComeOnceAboveTheFirstPagesRows) {
+    PrintHeading heading = fileHeading(QStringLiteral("Report Info"));
+    heading.values = {
+        {QStringLiteral("Collection"),
+         {{QStringLiteral("Date"), QStringLiteral("2024-03-01")},
+          {QStringLiteral("Records Lost"), QStringLiteral("5")}}},
+        {QStringLiteral("System Info"), {{QStringLiteral("System"), QStringLiteral("SYSA")}}}};
+    int withValues = 0, without = 0;
+    const auto pages = record(longGrid(400), heading, &withValues);
+    record(longGrid(400), fileHeading(QStringLiteral("Report Info")), &without);
+    EXPECT_GE(withValues, without);
+
+    const RecordedPage& first = pages.front();
+    qreal valuesBottom = 0, headerTop = 1e9;
+    for (const char* text :
+         {"Collection", "Date", "2024-03-01", "Records Lost", "5", "System Info", "System", "SYSA"})
+        EXPECT_TRUE(first.hasText(QLatin1String(text))) << text;
+    for (const RecordedText& t : first.texts) {
+        if (t.text == QStringLiteral("SYSA") || t.text == QStringLiteral("Records Lost"))
+            valuesBottom = std::max(valuesBottom, t.at.y());
+        if (t.text == QStringLiteral("Member Name")) headerTop = std::min(headerTop, t.at.y());
+    }
+    EXPECT_LT(valuesBottom, headerTop);
+    for (std::size_t p = 1; p < pages.size(); ++p)
+        EXPECT_FALSE(pages[p].hasText(QStringLiteral("SYSA"))) << p;
+
+    // Every row is still printed once, in order.
+    QStringList rows;
+    for (const RecordedPage& page : pages)
+        for (const RecordedText& t : page.texts)
+            if (QRegularExpression(QStringLiteral("^R[0-9]+$")).match(t.text).hasMatch())
+                rows << t.text;
+    ASSERT_EQ(rows.size(), 400);
+    EXPECT_EQ(rows.front(), QStringLiteral("R1"));
+    EXPECT_EQ(rows.back(), QStringLiteral("R400"));
+}
+
+TEST(PrintChart, TheChartPageCarriesTheHeadingToo) {
+    RecordingDevice device;
+    QPainter painter(&device);
+    paintChartPage(painter, QRectF(QPointF(0, 0), device.size), nullptr,
+                   fileHeading(QStringLiteral("Sim Graphs")));
+    painter.end();
+    for (const char* text : {"Sim Graphs", "march.gbp", "Buffer Pool BP0",
+                             "Collected 2024-03-01 10:11:12", "Page 1 of 1"})
+        EXPECT_TRUE(device.engine.pages[0].hasText(QLatin1String(text))) << text;
 }
 
 int pdfPages(const QString& path) {
@@ -219,7 +225,7 @@ TEST(PrintGrid, PdfHasTheReturnedNumberOfPages) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath(QStringLiteral("grid.pdf")));
-    const int pages = paintGrid(printer, longGrid(300), QStringLiteral("BPP Info"));
+    const int pages = paintGrid(printer, longGrid(300), captionOnly(QStringLiteral("Report Info")));
     EXPECT_GT(pages, 1);
     EXPECT_EQ(pdfPages(printer.outputFileName()), pages);
 }
@@ -237,14 +243,14 @@ TEST(PrintChart, OnePageWithTheChart) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath(QStringLiteral("chart.pdf")));
-    paintChart(printer, &view, QStringLiteral("Sim Graphs"));
+    paintChart(printer, &view, captionOnly(QStringLiteral("Sim Graphs")));
     EXPECT_EQ(pdfPages(printer.outputFileName()), 1);
 }
 
 TEST(PrintPreview, OpensWithoutBlockingAndOutlivesTheGrid) {
     QWidget parent;
     auto grid = std::make_unique<virelda::TextGrid>(longGrid(50));
-    printGridWithPreview(&parent, *grid, QStringLiteral("BPP Info"));
+    printGridWithPreview(&parent, *grid, captionOnly(QStringLiteral("Report Info")));
     grid.reset();  // the preview printed from its own copy
     auto* dialog = parent.findChild<QPrintPreviewDialog*>();
     ASSERT_TRUE(dialog);

@@ -1,20 +1,43 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+#include <cstdio>
+
+#include "cancel_child.h"
+#include "shell/quit_program.h"
+#include "shell/tray_icon.h"
 
 #include "statfile/loader.h"
 #include "statfile/ui/frm_select_files.h"
 #include "statfile/ui/window_loader_sink.h"
-#include "test_shell_fakes.h"
+#include "support/fake_dialogs.h"
+#include "support/fake_shell.h"
+#include "support/files.h"
+#include "support/layout_checks.h"
+#include "support/widget_helpers.h"
+#include "widgets/elided_label.h"
 #include "widgets/status_indicators.h"
+
+using test_support::child;
+using test_support::click;
+using test_support::clippedControls;
+using test_support::FakeDialogs;
+using test_support::FakeTray;
+using test_support::RecordedBox;
+using test_support::writeTestFile;
 
 namespace {
 
@@ -33,7 +56,7 @@ class SelectFilesTest : public ::testing::Test {
 
     // Answers the open dialog with `path` and presses "&Open".
     void open(const QString& path) {
-        dialogs.answers.push_back(path);
+        dialogs.openNames.push_back(path);
         click(window.get(), "cmdSelectStatFile");
     }
 
@@ -44,14 +67,16 @@ class SelectFilesTest : public ::testing::Test {
         return w;
     }
 
-    bool showsChosenPicture() {
+    // `picture` is one of stat_none, stat_chosen and stat_failed.
+    bool showsPicture(const char* picture) {
         return get<QLabel>("imgStat")->pixmap().toImage() ==
-               QPixmap(QStringLiteral(":/pictures/stat_chosen.png")).toImage();
+               QPixmap(QStringLiteral(":/pictures/%1.png").arg(QLatin1String(picture))).toImage();
     }
+    bool showsChosenPicture() { return showsPicture("stat_chosen"); }
 
     QTemporaryDir dir;
     virelda::StatFileState file;
-    RecordingDialogs dialogs;
+    FakeDialogs dialogs;
     int quits = 0;
     std::unique_ptr<FrmSelectFiles> window;
 };
@@ -124,6 +149,7 @@ struct BoxCase {
     QString lastText;
     int barValue;
     std::int32_t bpoCount;
+    const char* picture;  // a refused file must not look like one that was read
 };
 
 QString describe(const RecordedBox& box) {
@@ -139,14 +165,22 @@ TEST_F(SelectFilesTest, EachKindOfFileShowsItsBoxesAndEnablesNext) {
          {QStringLiteral("File IO|warning")},
          QStringLiteral("Incorrect File Format, Use A Flat File"),
          0,
-         0},
-        {"first line marked *chd", "ENV *chd\r\n" + bpo.toLatin1() + "\r\n", {}, {}, 0, 0},
+         0,
+         "stat_failed"},
+        {"first line marked *chd",
+         "ENV *chd\r\n" + bpo.toLatin1() + "\r\n",
+         {},
+         {},
+         0,
+         0,
+         "stat_failed"},
         {"a record field that fails",
          "ENV\r\n" + bpo.toLatin1() + "\r\n*BPCX\r\n",
          {QStringLiteral("Read GBP BPC Information|warning")},
          {},
          100,
-         1},
+         1,
+         "stat_chosen"},
     };
     for (const BoxCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -167,7 +201,7 @@ TEST_F(SelectFilesTest, EachKindOfFileShowsItsBoxesAndEnablesNext) {
         EXPECT_TRUE(get<QPushButton>("cmdNext")->isEnabled());
         EXPECT_TRUE(get<QPushButton>("cmdReset")->isEnabled());
         EXPECT_TRUE(get<QPushButton>("cmdSelectStatFile")->isEnabled());
-        EXPECT_TRUE(showsChosenPicture());
+        EXPECT_TRUE(showsPicture(c.picture));
     }
 }
 
@@ -213,7 +247,7 @@ TEST_F(SelectFilesTest, CancelledDialogEmptiesThePathAndKeepsTheLoadedFile) {
     ASSERT_EQ(file.data.BpoCount(), 1);
     ASSERT_EQ(get<QLabel>("lblStatFile")->text(), path);
 
-    dialogs.answers.push_back(QString());
+    dialogs.openNames.push_back(QString());
     click(window.get(), "cmdSelectStatFile");
     EXPECT_EQ(dialogs.openCalls, 2);
     EXPECT_TRUE(get<QLabel>("lblStatFile")->text().isEmpty());
@@ -223,7 +257,7 @@ TEST_F(SelectFilesTest, CancelledDialogEmptiesThePathAndKeepsTheLoadedFile) {
     // A cancel in a fresh window leaves "&Next" disabled.
     FrmSelectFiles fresh(file, virelda::NumberFormat{}, dialogs, [] {});
     fresh.show();
-    dialogs.answers.push_back(QString());
+    dialogs.openNames.push_back(QString());
     click(&fresh, "cmdSelectStatFile");
     EXPECT_FALSE(child<QPushButton>(&fresh, "cmdNext")->isEnabled());
     EXPECT_FALSE(child<QPushButton>(&fresh, "cmdReset")->isEnabled());
@@ -236,51 +270,26 @@ TEST_F(SelectFilesTest, DuringALoadOnlyCancelIsLiveAndItQuits) {
     struct Seen {
         bool open, next, reset, cancel, bar, loading;
     } seen{};
-    int boxes = 0;
-    struct Hook final : DialogService {
-        Hook(FrmSelectFiles*& w, Seen& s, int& n) : window(w), seen(s), count(n) {}
-        QMessageBox::StandardButton message(QWidget*, QMessageBox::Icon, const QString&,
-                                            const QString&, QMessageBox::StandardButtons,
-                                            QMessageBox::StandardButton) override {
-            ++count;
-            seen = {child<QPushButton>(window, "cmdSelectStatFile")->isEnabled(),
-                    child<QPushButton>(window, "cmdNext")->isEnabled(),
-                    child<QPushButton>(window, "cmdReset")->isEnabled(),
-                    child<QPushButton>(window, "cmdQuit")->isEnabled(),
-                    child<QProgressBar>(window, "pbFileRead")->isVisible(),
-                    window->loading()};
-            click(window, "cmdQuit");
-            return QMessageBox::Ok;
-        }
-        QMessageBox::StandardButton messageWithCheckBox(
-            QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
-            const QString&, bool& checked, QMessageBox::StandardButtons buttons,
-            QMessageBox::StandardButton defaultButton) override {
-            checked = false;
-            return message(parent, icon, title, text, buttons, defaultButton);
-        }
-        QString openFileName(QWidget*, const QStringList&, const QString&) override {
-            return std::exchange(path, QString());
-        }
-        FrmSelectFiles*& window;
-        Seen& seen;
-        int& count;
-        QString path;
-    };
-    FrmSelectFiles* target = nullptr;
-    Hook hook(target, seen, boxes);
-    hook.path = path;
+    FakeDialogs hook;
     FrmSelectFiles loading(file, virelda::NumberFormat{}, hook, [this] { ++quits; });
-    target = &loading;
+    hook.onBox = [&] {
+        seen = {child<QPushButton>(&loading, "cmdSelectStatFile")->isEnabled(),
+                child<QPushButton>(&loading, "cmdNext")->isEnabled(),
+                child<QPushButton>(&loading, "cmdReset")->isEnabled(),
+                child<QPushButton>(&loading, "cmdQuit")->isEnabled(),
+                child<QProgressBar>(&loading, "pbFileRead")->isVisible(),
+                loading.loading()};
+        click(&loading, "cmdQuit");
+    };
     loading.show();
     // Give it an earlier file, so "&Next" and "&Reset" start enabled.
-    hook.path = writeFile("first.gbp", "ENV\r\n");
+    hook.openNames.push_back(writeFile("first.gbp", "ENV\r\n"));
     click(&loading, "cmdSelectStatFile");
     ASSERT_TRUE(child<QPushButton>(&loading, "cmdNext")->isEnabled());
 
-    hook.path = path;
+    hook.openNames.push_back(path);
     click(&loading, "cmdSelectStatFile");
-    ASSERT_EQ(boxes, 1);
+    ASSERT_EQ(hook.boxes.size(), 1);
     EXPECT_FALSE(seen.open);
     EXPECT_FALSE(seen.next);
     EXPECT_FALSE(seen.reset);
@@ -306,7 +315,7 @@ TEST_F(SelectFilesTest, NextClosesTheWindowAcceptedAndCancelQuits) {
 
 TEST(WindowLoaderSinkTest, RunsPendingMessagesAtMostOncePerInterval) {
     QProgressBar bar;
-    RecordingDialogs dialogs;
+    FakeDialogs dialogs;
     WindowLoaderSink sink(nullptr, &bar, dialogs, {}, 1000);
     int ran = 0;
     QTimer::singleShot(0, [&ran] { ++ran; });
@@ -325,7 +334,7 @@ TEST(WindowLoaderSinkTest, RunsPendingMessagesAtMostOncePerInterval) {
 // The load asks the sink whether to stop; the window answers with "&Cancel".
 TEST(WindowLoaderSinkTest, StopRequestedFollowsTheWindowsAnswer) {
     QProgressBar bar;
-    RecordingDialogs dialogs;
+    FakeDialogs dialogs;
     EXPECT_FALSE(WindowLoaderSink(nullptr, &bar, dialogs).stopRequested());
     bool quitAsked = false;
     const WindowLoaderSink sink(nullptr, &bar, dialogs, [&] { return quitAsked; });
@@ -336,7 +345,7 @@ TEST(WindowLoaderSinkTest, StopRequestedFollowsTheWindowsAnswer) {
 
 TEST(WindowLoaderSinkTest, ShowsBoxesAsLatin1WithTheirIcon) {
     QProgressBar bar;
-    RecordingDialogs dialogs;
+    FakeDialogs dialogs;
     QWidget parent;
     WindowLoaderSink sink(&parent, &bar, dialogs);
     sink.showBox("Read GBP BPS Information", "caf\xe9\t", virelda::BoxIcon::Warning);
@@ -350,7 +359,7 @@ TEST(WindowLoaderSinkTest, ShowsBoxesAsLatin1WithTheirIcon) {
 
 TEST(WindowLoaderSinkTest, AVisibleBarTakesItsValueAtTheNextPassAHiddenOneAtOnce) {
     QProgressBar bar;
-    RecordingDialogs dialogs;
+    FakeDialogs dialogs;
     WindowLoaderSink sink(nullptr, &bar, dialogs, {}, 1000);
     sink.setProgress(7);
     EXPECT_EQ(bar.value(), 7);
@@ -391,6 +400,198 @@ TEST(CapsLockIndicatorTest, ShowsCapsAndFollowsTypedKeysWhereTheStateCannotBeAsk
     QKeyEvent lower(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
     QApplication::sendEvent(&window, &lower);
     EXPECT_FALSE(caps.capsLock());
+}
+
+TEST_F(SelectFilesTest, AnUnreadableFileShowsTheFailedPicture) {
+    open(writeFile("good.gbp", "ENV\r\n*BPOOBJECT.ONE      I\r\n"));
+    ASSERT_TRUE(showsPicture("stat_chosen"));
+    open(dir.filePath(QStringLiteral("gone.gbp")));
+    EXPECT_TRUE(showsPicture("stat_failed"));
+    open(dir.path());  // a folder
+    EXPECT_TRUE(showsPicture("stat_failed"));
+}
+
+TEST_F(SelectFilesTest, PathLabelElidesInTheMiddleAndKeepsTheWholePath) {
+    const QString path = writeFile(
+        "a-rather-long-name-for-a-statistics-file-of-the-march-collection.gbp", "ENV\r\n");
+    open(path);
+    auto* label = qobject_cast<ElidedLabel*>(get<QLabel>("lblStatFile"));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), path);
+    EXPECT_EQ(label->toolTip(), path);
+    const QString shown = label->shownText();
+    EXPECT_NE(shown, path);
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(path.left(4))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("collection.gbp"))) << shown.toStdString();
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->contentsRect().width());
+    // A long path widens no window.
+    EXPECT_LT(label->minimumSizeHint().width(), label->width());
+    // A short one is shown whole.
+    const QString shortPath = writeFile("s.gbp", "ENV\r\n");
+    open(shortPath);
+    EXPECT_EQ(label->shownText(), shortPath);
+}
+
+TEST_F(SelectFilesTest, EnterPressesTheFocusedButtonAndF1OpensAbout) {
+    int abouts = 0;
+    window->setAboutAction([&abouts] { ++abouts; });
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    EXPECT_EQ(abouts, 1);
+
+    dialogs.openNames.push_back(QString());  // the open dialog is cancelled
+    auto* open = get<QPushButton>("cmdSelectStatFile");
+    open->setFocus();
+    QTest::keyClick(open, Qt::Key_Return);
+    EXPECT_EQ(dialogs.openCalls, 1);
+    QTest::keyClick(open, Qt::Key_Enter);  // the keypad's
+    EXPECT_EQ(dialogs.openCalls, 2);
+    auto* quit = get<QPushButton>("cmdQuit");
+    quit->setFocus();
+    QTest::keyClick(quit, Qt::Key_Return);
+    EXPECT_EQ(quits, 1);
+    // A disabled button takes no Enter.
+    EXPECT_FALSE(get<QPushButton>("cmdNext")->isEnabled());
+}
+
+TEST_F(SelectFilesTest, NothingIsCutOffAtTheMinimumAndMoreRoomGoesToThePath) {
+    const QSize design(540, 252);
+    const QSize minimum = window->minimumSize();
+    EXPECT_GT(minimum.width(), design.width() / 2);
+    EXPECT_GT(minimum.height(), design.height() / 2);
+    window->resize(minimum);
+    QApplication::processEvents();
+    EXPECT_EQ(clippedControls(window.get()), "");
+
+    window->resize(design);
+    QApplication::processEvents();
+    EXPECT_EQ(clippedControls(window.get()), "");
+    auto* path = get("lblStatFile");
+    auto* next = get("cmdNext");
+    const QSize pathAtDesign = path->size(), nextAtDesign = next->size();
+    window->resize(design + QSize(200, 80));
+    QApplication::processEvents();
+    EXPECT_EQ(path->size(), pathAtDesign + QSize(200, 0));
+    EXPECT_EQ(next->size(), nextAtDesign);
+    EXPECT_EQ(clippedControls(window.get()), "");
+}
+
+}  // namespace
+
+// "&Cancel" in the middle of a long load ends the program at once. The
+// program's end is a real process exit, so the load runs in a child: this
+// same test binary, whose main runs the child instead of the tests when the
+// variable names a file.
+namespace {
+
+constexpr const char* kFileVariable = kCancelChildVariable;
+constexpr int kLines = 40000;
+
+// Every *BPC line has a partition number that is no number: one box per line,
+// and each box takes a user a moment. The load would last well over a minute.
+void writeLongLoad(const QString& path) {
+    QByteArray bytes = "ENV CANCEL\r\n";
+    const QByteArray line = "*BPC" + QByteArray(309, 'x') + "\r\n";
+    bytes.reserve(bytes.size() + line.size() * kLines);
+    for (int k = 0; k < kLines; ++k) bytes += line;
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+}  // namespace
+
+// The child, run by the test binary's main when kFileVariable names a file:
+// opens it and clicks "&Cancel" 200 ms later, with the real quit routine. It
+// prints what it did; "finished" only if the load ran out.
+int RunCancelChild(const QString& file) {
+    virelda::StatFileState loaded;
+    // Every box takes its user a moment.
+    FakeDialogs dialogs;
+    dialogs.openNames.push_back(file);
+    dialogs.onBox = [] { QThread::msleep(1); };
+    FakeTray backend;
+    TrayIcon tray(backend);
+    ProgramQuitter quitter(tray);
+    FrmSelectFiles window(loaded, virelda::NumberFormat{}, dialogs, [&] { quitter.QuitProgram(); });
+    window.show();
+    auto* open = window.findChild<QPushButton*>(QStringLiteral("cmdSelectStatFile"));
+    auto* cancel = window.findChild<QPushButton*>(QStringLiteral("cmdQuit"));
+    if (open == nullptr || cancel == nullptr) {
+        std::printf("no Open or Cancel button\n");
+        return 4;
+    }
+
+    QTimer::singleShot(200, cancel, [&] {
+        std::printf("cancel lines=%d\n", loaded.loader.LineCounter);
+        std::fflush(stdout);
+        cancel->click();
+        std::printf("returned from cancel\n");
+        std::fflush(stdout);
+    });
+    QTimer::singleShot(0, open, [&] {
+        std::printf("open\n");
+        std::fflush(stdout);
+        open->click();  // the whole load runs inside the click
+        std::printf("finished lines=%d\n", loaded.loader.LineCounter);
+        std::fflush(stdout);
+        QCoreApplication::exit(3);
+    });
+    QEventLoop loop;
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return 5;
+}
+
+namespace {
+
+TEST(SelectFilesCancel, CancelDuringALongLoadEndsTheProgramAtOnce) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("long.gbp"));
+    writeLongLoad(file);
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kFileVariable), file);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    ASSERT_TRUE(child.waitForStarted(10000));
+
+    QByteArray out;
+    QElapsedTimer sinceCancel;
+    QElapsedTimer total;
+    total.start();
+    while (!out.contains("cancel lines=") && total.elapsed() < 60000) {
+        if (!child.waitForReadyRead(1000) && child.state() == QProcess::NotRunning) break;
+        out += child.readAllStandardOutput();
+    }
+    ASSERT_TRUE(out.contains("cancel lines="))
+        << out.constData() << child.readAllStandardError().constData();
+    sinceCancel.start();
+    const bool ended = child.waitForFinished(3000);
+    const qint64 endedAfterMs = sinceCancel.elapsed();
+    out += child.readAllStandardOutput();
+    if (!ended) {
+        child.kill();
+        child.waitForFinished(5000);
+    }
+    ASSERT_TRUE(ended) << "still running 3 s after \"&Cancel\"\n" << out.constData();
+    // Measured from the moment the parent saw the click coming, so generous.
+    EXPECT_LT(endedAfterMs, 1000);
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0);
+    EXPECT_FALSE(out.contains("finished")) << out.constData();
+    EXPECT_FALSE(out.contains("returned from cancel")) << out.constData();
+
+    // The click came in the middle of the load, not before or after it.
+    const int at = out.indexOf("cancel lines=");
+    const int lines = out.mid(at + 13).split('\n').front().toInt();
+    EXPECT_GT(lines, 1) << out.constData();
+    EXPECT_LT(lines, kLines + 1) << out.constData();
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 
 #include "analysis/ui/frm_stat_analysis.h"
@@ -15,7 +17,19 @@
 #include "shell/quit_program.h"
 #include "statfile/loader.h"
 #include "statfile/ui/frm_select_files.h"
-#include "test_shell_fakes.h"
+#include "support/fake_dialogs.h"
+#include "support/fake_shell.h"
+#include "support/files.h"
+#include "support/widget_helpers.h"
+
+using test_support::child;
+using test_support::click;
+using test_support::FakeDialogs;
+using test_support::FakeStarter;
+using test_support::FakeTray;
+using test_support::ModalScript;
+using test_support::RecordedBox;
+using test_support::writeTestFile;
 
 namespace {
 
@@ -30,7 +44,7 @@ class ShellTest : public ::testing::Test {
 
     void makeShell(int titleMs = 30) {
         shell =
-            std::make_unique<AppShell>(program, virelda::NumberFormat{}, dialogs, tray, starter,
+            std::make_unique<AppShell>(file, virelda::NumberFormat{}, dialogs, tray, starter,
                                        quitter, AppShell::Options{titleMs, DesktopPlatform::Unix});
         QObject::connect(shell.get(), &AppShell::analysisActivated,
                          [this] { log.append(QStringLiteral("activate")); });
@@ -44,7 +58,7 @@ class ShellTest : public ::testing::Test {
     void chooseAndGoOn(const QString& path) {
         script.then("frmSelectFiles", [this, path](QDialog* d) {
             log.append(QStringLiteral("selection"));
-            dialogs.answers.push_back(path);
+            dialogs.openNames.push_back(path);
             click(d, "cmdSelectStatFile");
             click(d, "cmdNext");
         });
@@ -66,11 +80,11 @@ class ShellTest : public ::testing::Test {
     QTemporaryDir dir;
     QString firstFile, secondFile;
     QStringList log;
-    LoggingTray backend{log};
+    FakeTray backend{log};
     TrayIcon tray{backend};
-    RecordingDialogs dialogs;
+    FakeDialogs dialogs;
     FakeStarter starter;
-    virelda::ProgramState program;
+    virelda::StatFileState file;
     // Records the end and lets every modal step return, as the process
     // ending would.
     ProgramQuitter quitter{tray, [this](int code) {
@@ -83,7 +97,7 @@ class ShellTest : public ::testing::Test {
 
 TEST_F(ShellTest, StartsWithIconThenTitleThenSelectionThenActivatedAnalysis) {
     makeShell(100);
-    program.loader.StatFilePath = "left over";
+    file.loader.StatFilePath = "left over";
     QElapsedTimer clock;
     clock.start();
     qint64 selectionAt = 0;
@@ -91,10 +105,10 @@ TEST_F(ShellTest, StartsWithIconThenTitleThenSelectionThenActivatedAnalysis) {
     script.then("frmSelectFiles", [&](QDialog* d) {
         selectionAt = clock.elapsed();
         log.append(QStringLiteral("selection"));
-        EXPECT_TRUE(program.loader.StatFilePath.empty());
+        EXPECT_TRUE(file.loader.StatFilePath.empty());
         EXPECT_FALSE(shell->quitRequested());
         EXPECT_FALSE(shell->analysisWindow()->isVisible());
-        dialogs.answers.push_back(firstFile);
+        dialogs.openNames.push_back(firstFile);
         click(d, "cmdSelectStatFile");
         click(d, "cmdNext");
     });
@@ -107,7 +121,7 @@ TEST_F(ShellTest, StartsWithIconThenTitleThenSelectionThenActivatedAnalysis) {
     EXPECT_TRUE(shell->analysisWindow()->isVisible());
     EXPECT_EQ(shell->currentWindow(), shell->analysisWindow());
     EXPECT_EQ(backend.menu, shell->utilitiesMenu());
-    EXPECT_EQ(program.data.BpoCount(), 1);
+    EXPECT_EQ(file.data.BpoCount(), 1);
 }
 
 TEST_F(ShellTest, TitleCloseBoxGoesOnToTheSelectionAtOnce) {
@@ -130,7 +144,7 @@ TEST_F(ShellTest, BackShowsAFreshSelectionWindowAndActivatesAgain) {
         EXPECT_EQ(shell->currentWindow(), d);
         EXPECT_TRUE(child<QLabel>(d, "lblStatFile")->text().isEmpty());
         EXPECT_FALSE(child<QPushButton>(d, "cmdNext")->isEnabled());
-        dialogs.answers.push_back(secondFile);
+        dialogs.openNames.push_back(secondFile);
         click(d, "cmdSelectStatFile");
         click(d, "cmdNext");
     });
@@ -138,7 +152,7 @@ TEST_F(ShellTest, BackShowsAFreshSelectionWindowAndActivatesAgain) {
     EXPECT_TRUE(script.done());
     EXPECT_EQ(log, (QStringList{QStringLiteral("selection"), QStringLiteral("activate")}));
     EXPECT_TRUE(analysis->isVisible());
-    EXPECT_EQ(program.data.BpoCount(), 2);
+    EXPECT_EQ(file.data.BpoCount(), 2);
     EXPECT_EQ(shell->currentWindow(), analysis);
 }
 
@@ -179,7 +193,7 @@ TEST_F(ShellTest, RestoreBringsTheCurrentWindowForwardWithoutActivating) {
         EXPECT_EQ(shell->currentWindow(), d);
         EXPECT_TRUE(d->isVisible());
         EXPECT_FALSE(shell->analysisWindow()->isVisible());
-        dialogs.answers.push_back(firstFile);
+        dialogs.openNames.push_back(firstFile);
         click(d, "cmdSelectStatFile");
         click(d, "cmdNext");
     });
@@ -210,12 +224,161 @@ TEST_F(ShellTest, AboutFromTheMenuIsModalAndOkEndsIt) {
     EXPECT_TRUE(log.isEmpty());
 }
 
+// Without a notification area: F1 in either window and the analysis window's
+// status bar reach the about window and the utilities menu.
+TEST_F(ShellTest, F1AndTheStatusBarReachAboutAndTheMenuWithoutATray) {
+    makeShell();
+    QStringList aboutOver;
+    auto closeAbout = [&aboutOver](QDialog* d) {
+        aboutOver << (d->parentWidget() ? d->parentWidget()->objectName() : QString());
+        click(d, "cmdOkay");
+    };
+    script.then("frmSelectFiles", [](QDialog* d) {
+        d->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+        // Pressed once this step has returned: the script acts in no modal
+        // window that opens inside one of its own steps.
+        QTimer::singleShot(0, d, [d] { QTest::keyClick(d, Qt::Key_F1); });
+    });
+    script.then("frmAbout", closeAbout);  // up over the selection
+    chooseAndGoOn(firstFile);
+    shell->start();
+    ASSERT_TRUE(script.done());
+
+    FrmStatAnalysis* analysis = shell->analysisWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(analysis));
+    script.then("frmAbout", closeAbout);
+    QTest::keyClick(analysis, Qt::Key_F1);
+    EXPECT_EQ(aboutOver,
+              QStringList({QStringLiteral("frmSelectFiles"), QStringLiteral("frmStatAnalysis")}));
+
+    auto* bar = analysis->findChild<QStatusBar*>(QStringLiteral("sbStatus"));
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(4, 4), bar->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(bar, &click);
+    EXPECT_TRUE(shell->utilitiesMenu()->isVisible());
+    shell->utilitiesMenu()->hide();
+    EXPECT_FALSE(script.timedOut);
+}
+
 TEST_F(ShellTest, ToolItemsUseTheStarter) {
     makeShell();
     starter.installed = {QStringLiteral("gnome-calculator")};
     menuItem("mnuUtil_1")->trigger();
     ASSERT_EQ(starter.started.size(), 1);
     EXPECT_EQ(starter.started[0].program, QStringLiteral("gnome-calculator"));
+}
+
+// The boxes' titles and texts, in order.
+QStringList boxTexts(const QList<RecordedBox>& boxes) {
+    QStringList texts;
+    for (const RecordedBox& box : boxes) texts.append(box.title + QStringLiteral(": ") + box.text);
+    return texts;
+}
+
+// Runs `action` in the selection window once its load is over; a script
+// step may come up inside the load's message passes.
+void whenLoaded(ModalScript& script, ModalScript::Action action) {
+    script.then("frmSelectFiles", [&script, action](QDialog* d) {
+        if (static_cast<FrmSelectFiles*>(d)->loading()) {
+            whenLoaded(script, action);
+        } else {
+            action(d);
+        }
+    });
+}
+
+struct StartCase {
+    const char* name;
+    const char* bytes;  // nullptr: no such file
+    bool goesOn;        // else the selection window stays
+};
+
+class ShellStartFileTest : public ShellTest, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(ShellStartFileTest, OpensTheFileInTheFirstSelectionStepInsteadOfTheDialog) {
+    const StartCase& c = GetParam();
+    const QString path =
+        c.bytes ? writeFile("start.gbp", c.bytes) : dir.filePath(QStringLiteral("missing.gbp"));
+    // The boxes the dialog's way shows for the same file.
+    QStringList expected;
+    {
+        FakeDialogs manual;
+        virelda::StatFileState elsewhere;
+        FrmSelectFiles window(elsewhere, virelda::NumberFormat{}, manual, [] {});
+        manual.openNames.push_back(path);
+        window.show();
+        click(&window, "cmdSelectStatFile");
+        expected = boxTexts(manual.boxes);
+    }
+
+    makeShell();
+    bool stayed = false;
+    if (!c.goesOn) {
+        whenLoaded(script, [&](QDialog* d) {
+            stayed = true;
+            EXPECT_EQ(child<QLabel>(d, "lblStatFile")->text(), path);
+            EXPECT_FALSE(shell->analysisWindow()->isVisible());
+            click(d, "cmdQuit");
+        });
+    }
+    shell->start(path);
+    EXPECT_FALSE(script.timedOut);
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(stayed, !c.goesOn);
+    EXPECT_EQ(dialogs.openCalls, 0);
+    // The same boxes, then only those of the analysis window's activation.
+    EXPECT_EQ(boxTexts(dialogs.boxes).mid(0, expected.size()), expected);
+    for (qsizetype i = expected.size(); i < dialogs.boxes.size(); ++i) {
+        EXPECT_TRUE(c.goesOn);
+        EXPECT_EQ(dialogs.boxes[i].parent->window(), shell->analysisWindow());
+    }
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_EQ(log.front(), QStringLiteral("tray show Virelda is Running"));
+    EXPECT_EQ(log.contains(QStringLiteral("activate")), c.goesOn);
+    EXPECT_EQ(shell->analysisWindow()->isVisible(), c.goesOn);
+    if (c.goesOn) {
+        EXPECT_EQ(file.data.BpoCount(), 1);
+        EXPECT_EQ(shell->currentWindow(), shell->analysisWindow());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ShellStartFileTest,
+    ::testing::Values(StartCase{"sound", "ENV\r\n*BPOOBJECT.ONE      I\r\n", true},
+                      StartCase{"fieldError", "ENV\r\n*BPOOBJECT.ONE      I\r\n*BPCX\r\n", true},
+                      StartCase{"noEnvironmentLine", "*BPOOBJECT.ONE      I\r\n", false},
+                      StartCase{"chd", "ENV *chd\r\n*BPOOBJECT.ONE      I\r\n", false},
+                      StartCase{"missing", nullptr, false}),
+    [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ShellTest, AFileDroppedOnTheAnalysisWindowIsOpenedInAFreshSelectionStep) {
+    startToAnalysis();
+    FrmStatAnalysis* analysis = shell->analysisWindow();
+    const int openCalls = dialogs.openCalls;
+    emit analysis->fileDropped(secondFile);
+    EXPECT_FALSE(script.timedOut);
+    EXPECT_EQ(log, QStringList{QStringLiteral("activate")});
+    EXPECT_EQ(file.data.BpoCount(), 2);
+    EXPECT_EQ(dialogs.openCalls, openCalls);
+    EXPECT_TRUE(analysis->isVisible());
+
+    // A refused file leaves the selection window up, where another can be
+    // chosen.
+    log.clear();
+    const QString flat = writeFile("flat.gbp", "*BPOOBJECT.ONE      I\r\n");
+    whenLoaded(script, [&](QDialog* d) {
+        log.append(QStringLiteral("selection"));
+        EXPECT_FALSE(analysis->isVisible());
+        EXPECT_EQ(child<QLabel>(d, "lblStatFile")->text(), flat);
+        dialogs.openNames.push_back(firstFile);
+        click(d, "cmdSelectStatFile");
+        click(d, "cmdNext");
+    });
+    emit analysis->fileDropped(flat);
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(log, (QStringList{QStringLiteral("selection"), QStringLiteral("activate")}));
+    EXPECT_EQ(file.data.BpoCount(), 1);
+    EXPECT_TRUE(analysis->isVisible());
 }
 
 }  // namespace

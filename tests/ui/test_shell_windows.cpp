@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 #include "shell/frm_about.h"
@@ -13,7 +14,12 @@
 #include "shell/quit_program.h"
 #include "shell/tray_icon.h"
 #include "shell/utilities_menu.h"
-#include "test_shell_fakes.h"
+#include "support/fake_shell.h"
+#include "support/widget_helpers.h"
+
+using test_support::child;
+using test_support::FakeStarter;
+using test_support::FakeTray;
 
 namespace {
 
@@ -117,7 +123,7 @@ TEST(FrmAboutTest, ShowsItsLabelsAndOkClosesIt) {
 
 TEST(TrayIconTest, RemovingBeforeAddingOrTwiceDoesNothing) {
     QStringList log;
-    LoggingTray backend(log);
+    FakeTray backend(log);
     TrayIcon tray(backend);
     tray.RemoveTrayIcon();
     EXPECT_TRUE(log.isEmpty());
@@ -140,13 +146,19 @@ TEST(TrayIconTest, SystemTrayRunsWhereTheDesktopHasNone) {
     TrayIcon tray(backend);
     QWidget window;
     tray.AddTrayIcon(QStringLiteral("Virelda is Running"), &window);
+    const QSystemTrayIcon& icon = backend.systemIcon();
+    EXPECT_EQ(icon.toolTip(), QStringLiteral("Virelda is Running"));
+    EXPECT_FALSE(icon.icon().isNull());
+    // Shown only where the desktop has a notification area (offscreen has none).
+    EXPECT_EQ(icon.isVisible(), QSystemTrayIcon::isSystemTrayAvailable());
     tray.RemoveTrayIcon();
+    EXPECT_FALSE(icon.isVisible());
     EXPECT_FALSE(tray.shown());
 }
 
 TEST(QuitProgramTest, RemovesTheIconThenEndsThroughTheTerminator) {
     QStringList log;
-    LoggingTray backend(log);
+    FakeTray backend(log);
     TrayIcon tray(backend);
     QWidget window;
     tray.AddTrayIcon(QStringLiteral("Virelda is Running"), &window);
@@ -165,7 +177,7 @@ TEST(QuitProgramTest, TheRealTerminatorEndsTheProcessAtOnce) {
     EXPECT_EXIT(
         {
             QStringList log;
-            LoggingTray backend(log);
+            FakeTray backend(log);
             TrayIcon tray(backend);
             ProgramQuitter(tray).QuitProgram();
             std::abort();

@@ -5,37 +5,26 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolTip>
 #include <QValueAxis>
 
 #include "statfile/dataset.h"
-#include "widgets/dialog_service.h"
+#include "support/fake_dialogs.h"
 
 using namespace Qt::Literals::StringLiterals;
+using test_support::FakeDialogs;
+using test_support::RecordedBox;
 
 namespace {
-
-struct Box {
-    QMessageBox::Icon icon;
-    QString title, text;
-};
-
-class FakeDialogs final : public DialogService {
-  public:
-    QMessageBox::StandardButton message(QWidget*, QMessageBox::Icon icon, const QString& title,
-                                        const QString& text, QMessageBox::StandardButtons,
-                                        QMessageBox::StandardButton) override {
-        boxes.push_back({icon, title, text});
-        return QMessageBox::Ok;
-    }
-    std::vector<Box> boxes;
-};
 
 virelda::BpsRecord poolRecord(const char* poolType, const char* ssName,
                               std::vector<std::int32_t> cfHits) {
@@ -97,7 +86,7 @@ void chooseMember(SimGraphsTab& tab, int index) {
 TEST(SimGraphsTab, TabTreeAndSixteenNamedCharts) {
     const virelda::StatisticsDataSet data;
     FakeDialogs dialogs;
-    SimGraphsTab tab(data, dialogs, '.');
+    SimGraphsTab tab(data, virelda::NumberFormat{'.'}, dialogs);
     auto* sets = tab.findChild<QTabWidget*>(QStringLiteral("tbsSimGraphs"));
     ASSERT_TRUE(sets);
     EXPECT_EQ(sets->tabText(0), QStringLiteral("GBP Data"));
@@ -130,12 +119,12 @@ TEST(SimGraphsTab, TabTreeAndSixteenNamedCharts) {
 TEST(SimGraphsTab, ActivationPlotsBothSetsOnceWithTheFirstMember) {
     const virelda::StatisticsDataSet data = sampleData();
     FakeDialogs dialogs;
-    SimGraphsTab tab(data, dialogs, '.');
+    SimGraphsTab tab(data, virelda::NumberFormat{'.'}, dialogs);
     QSignalSpy spy(&tab, &SimGraphsTab::chartSetPlotted);
     tab.plot();
     ASSERT_EQ(spy.count(), 2);  // the member set once, not again for the list's selection
-    EXPECT_EQ(spy.at(0).at(0).toInt(), 0);
-    EXPECT_EQ(spy.at(1).at(0).toInt(), 1);
+    EXPECT_EQ(spy.at(0).at(0).value<virelda::ChartSet>(), virelda::ChartSet::Gbp);
+    EXPECT_EQ(spy.at(1).at(0).value<virelda::ChartSet>(), virelda::ChartSet::Member);
     EXPECT_TRUE(dialogs.boxes.empty());
 
     const Plotted gbp = plotted(tab, QStringLiteral("chtCFHits_0"));
@@ -160,7 +149,7 @@ TEST(SimGraphsTab, ActivationPlotsBothSetsOnceWithTheFirstMember) {
 TEST(SimGraphsTab, ChoosingAMemberReplotsItsChartsOrKeepsThemWithoutARecord) {
     const virelda::StatisticsDataSet data = sampleData();
     FakeDialogs dialogs;
-    SimGraphsTab tab(data, dialogs, '.');
+    SimGraphsTab tab(data, virelda::NumberFormat{'.'}, dialogs);
     tab.plot();
     QChartView* view = tab.findChild<QChartView*>(QStringLiteral("chtCFHits_1"));
     QChart* chartBefore = view->chart();
@@ -186,11 +175,11 @@ TEST(SimGraphsTab, EmptyMemberListReportsAtEachActivation) {
     data.bppInfo.NoOfMembers = 0;
     data.bppInfo.NoOfSimulations = 0;
     FakeDialogs dialogs;
-    SimGraphsTab tab(data, dialogs, '.');
+    SimGraphsTab tab(data, virelda::NumberFormat{'.'}, dialogs);
     tab.plot();
     tab.plot();
     ASSERT_EQ(dialogs.boxes.size(), 2u);
-    for (const Box& box : dialogs.boxes) {
+    for (const RecordedBox& box : dialogs.boxes) {
         EXPECT_EQ(box.icon, QMessageBox::Critical);
         EXPECT_EQ(box.title, QStringLiteral("Simulation Graphs"));
         EXPECT_TRUE(box.text.startsWith(
@@ -208,7 +197,7 @@ TEST(SimGraphsTab, HoveringABarShowsItsSimulationAndValue) {
     virelda::StatisticsDataSet data = sampleData();
     data.bppInfo.NoOfSimulations = 9;  // simulation 9 has a label but no value
     FakeDialogs dialogs;
-    SimGraphsTab tab(data, dialogs, ',');
+    SimGraphsTab tab(data, virelda::NumberFormat{','}, dialogs);
     tab.show();
     tab.plot();
     auto* view = tab.findChild<QChartView*>(QStringLiteral("chtReadPageRate_0"));
@@ -223,15 +212,149 @@ TEST(SimGraphsTab, HoveringABarShowsItsSimulationAndValue) {
     emit bars->hovered(false, 0);
 }
 
+// Axis labels as every other number of the run: its decimal mark, no grouping.
+TEST(SimGraphsTab, AxisLabelsTakeTheRunsDecimalMark) {
+    const virelda::StatisticsDataSet data = sampleData();
+    FakeDialogs dialogs;
+    for (const char mark : {'.', ','}) {
+        SimGraphsTab tab(data, virelda::NumberFormat{mark}, dialogs);
+        for (const char* name : {"chtCFHits_0", "chtSystemHitRatio_1"}) {
+            auto* view = tab.findChild<QChartView*>(QLatin1String(name));
+            ASSERT_TRUE(view) << name;
+            EXPECT_TRUE(view->chart()->localizeNumbers()) << name;
+            EXPECT_EQ(view->chart()->locale().toString(-12345.5, 'f', 1),
+                      QStringLiteral("-12345") + QLatin1Char(mark) + QStringLiteral("5"))
+                << name << " " << mark;
+        }
+    }
+}
+
 TEST(SimGraphsTab, ChartInViewFollowsTheTabs) {
     const virelda::StatisticsDataSet data = sampleData();
     FakeDialogs dialogs;
-    SimGraphsTab tab(data, dialogs, '.');
+    SimGraphsTab tab(data, virelda::NumberFormat{'.'}, dialogs);
     ASSERT_TRUE(tab.chartInView());
     EXPECT_EQ(tab.chartInView()->objectName(), QStringLiteral("chtCFHits_0"));
     tab.findChild<QTabWidget*>(QStringLiteral("tbsSimGraphs"))->setCurrentIndex(1);
     tab.findChild<QTabWidget*>(QStringLiteral("tbsVPGraphs"))->setCurrentIndex(6);
     EXPECT_EQ(tab.chartInView()->objectName(), QStringLiteral("chtSystemHitRatio_1"));
+}
+
+TEST(SimGraphsTab, AnotherFilesMembersRefillTheListAndItsChartsOnce) {
+    virelda::StatisticsDataSet data = sampleData();
+    FakeDialogs dialogs;
+    SimGraphsTab tab(data, virelda::NumberFormat{'.'}, dialogs);
+    tab.plot();
+    chooseMember(tab, 1);  // DB2A
+    auto* combo = tab.findChild<QComboBox*>(QStringLiteral("cboGraphDataMembers"));
+
+    // The next file has DB2A among other members, and no group pool record.
+    data.bppInfo.MemberName[1].assign("XX9A");
+    data.bppInfo.MemberName[2].assign("DB1A");
+    data.bppInfo.MemberName[3].assign("DB2A");
+    data.BpsList = {poolRecord("L", "DB2A", {7, 7, 9}), poolRecord("L", "XX9A", {1, 1, 1})};
+    QSignalSpy spy(&tab, &SimGraphsTab::chartSetPlotted);
+    tab.plot();
+    ASSERT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->itemText(0), QStringLiteral("XX9A"));
+    EXPECT_EQ(combo->currentText(), QStringLiteral("DB2A"));
+    ASSERT_EQ(spy.count(), 2);  // each set once: the refill's selection plots nothing
+    EXPECT_TRUE(dialogs.boxes.empty());
+    const Plotted member = plotted(tab, QStringLiteral("chtCFHits_1"));
+    EXPECT_TRUE(member.title.contains(QStringLiteral("Data Member - DB2A")));
+    EXPECT_EQ(member.values, QList<qreal>({9, 7, 7}));
+
+    // The GBP set has no record in this file: emptied, and it says so.
+    for (const char* name : {"chtCFHits_0", "chtSystemHitRatio_0"}) {
+        const Plotted gbp = plotted(tab, QLatin1String(name));
+        EXPECT_TRUE(gbp.values.isEmpty()) << name;
+        EXPECT_TRUE(gbp.categories.isEmpty()) << name;
+        EXPECT_EQ(gbp.min, 0) << name;
+        EXPECT_EQ(gbp.max, 0) << name;
+        EXPECT_TRUE(gbp.title.contains(QStringLiteral("Group Buffer Pool - BP0"))) << name;
+        EXPECT_TRUE(gbp.title.contains(QStringLiteral("No data in this file"))) << name;
+    }
+
+    // Without DB2A the first entry is chosen; within the activation a member
+    // without a record leaves the charts as they were.
+    data.bppInfo.NoOfMembers = 2;
+    data.bppInfo.MemberName[2].assign("ZZ1A");
+    tab.plot();
+    EXPECT_EQ(combo->currentText(), QStringLiteral("XX9A"));
+    chooseMember(tab, 1);  // ZZ1A: no record
+    EXPECT_TRUE(plotted(tab, QStringLiteral("chtCFHits_1"))
+                    .title.contains(QStringLiteral("Data Member - XX9A")));
+}
+
+TEST(SimGraphsTab, TopOfTheValueAxisCarriesALabelledTick) {
+    struct Case {
+        std::vector<std::int32_t> cfHits;
+        char mark;
+        QStringList cfLabels;  // the "CF Hits" axis
+        QString readPageTop;   // the last label of "Read Page Rate/Sec" (half the hits)
+    };
+    const Case cases[] = {
+        {{10, 20, 5}, '.', {u"0"_s, u"5"_s, u"10"_s, u"15"_s, u"20"_s}, u"10"_s},
+        {{23, 1, 2}, '.', {u"0"_s, u"5"_s, u"10"_s, u"15"_s, u"20"_s, u"23"_s}, u"11.5"_s},
+        // 20 is too close below 22 and gives way to it.
+        {{22, 1, 2}, ',', {u"0"_s, u"5"_s, u"10"_s, u"15"_s, u"22"_s}, u"11"_s},
+        {{-4, 8, 6}, '.', {u"-4"_s, u"-2"_s, u"0"_s, u"2"_s, u"4"_s, u"6"_s, u"8"_s}, u"4"_s},
+        {{1234567, 0, 0},
+         ',',
+         {u"0"_s, u"200000"_s, u"400000"_s, u"600000"_s, u"800000"_s, u"1000000"_s, u"1234567"_s},
+         u"617283,5"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cfLabels.join(u' ').toStdString());
+        virelda::StatisticsDataSet data = sampleData();
+        data.BpsList = {poolRecord("G", "", c.cfHits)};
+        FakeDialogs dialogs;
+        SimGraphsTab tab(data, virelda::NumberFormat{c.mark}, dialogs);
+        tab.plot();
+        auto axis = [&tab](const char* name) {
+            auto* view = tab.findChild<QChartView*>(QLatin1String(name));
+            return qobject_cast<QCategoryAxis*>(view->chart()->axes(Qt::Vertical).value(0));
+        };
+        ASSERT_TRUE(axis("chtCFHits_0"));
+        EXPECT_EQ(axis("chtCFHits_0")->categoriesLabels(), c.cfLabels);
+        EXPECT_EQ(axis("chtCFHits_0")->endValue(c.cfLabels.constLast()),
+                  axis("chtCFHits_0")->max());
+        EXPECT_EQ(axis("chtReadPageRate_0")->categoriesLabels().constLast(), c.readPageTop);
+    }
+}
+
+TEST(SimGraphsTab, RestingOnABarShowsItsTipEveryTime) {
+    const virelda::StatisticsDataSet data = sampleData();
+    FakeDialogs dialogs;
+    SimGraphsTab tab(data, virelda::NumberFormat{'.'}, dialogs);
+    tab.resize(700, 500);
+    tab.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab));
+    tab.plot();
+    QApplication::processEvents();
+    auto* view = tab.findChild<QChartView*>(QStringLiteral("chtCFHits_0"));
+    QChart* chart = view->chart();
+    QAbstractSeries* series = chart->series().value(0);
+    const QStringList expected = {u"Sim - 3: 5"_s, u"Sim - 2: 20"_s, u"Sim - 1: 10"_s};
+    const QList<qreal> values = {5, 20, 10};
+    for (int round = 0; round < 2; ++round) {
+        for (int bar = 0; bar < 3; ++bar) {
+            SCOPED_TRACE(bar);
+            // In from outside the bars, then rest.
+            QTest::mouseMove(view->viewport(), QPoint(2, 2));
+            QToolTip::hideText();
+            QTRY_VERIFY(!QToolTip::isVisible());
+            const QPointF inBar = chart->mapToPosition(QPointF(bar, values[bar] / 2), series);
+            const QPoint at = view->mapFromScene(chart->mapToScene(inBar));
+            QTest::mouseMove(view->viewport(), at);
+            QHelpEvent rest(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(view->viewport(), &rest);
+            QTest::qWait(450);  // longer than a hidden tip takes to fade
+            EXPECT_TRUE(QToolTip::isVisible());
+            EXPECT_EQ(QToolTip::text(), expected[bar]);
+        }
+    }
+    QToolTip::hideText();
 }
 
 }  // namespace

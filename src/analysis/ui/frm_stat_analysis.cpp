@@ -2,18 +2,23 @@
 
 #include <QCloseEvent>
 #include <QDate>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <array>
 #include <cstdint>
-#include <functional>
+#include <optional>
 #include <string_view>
 
 #include "analysis/analysis.h"
@@ -26,8 +31,13 @@
 #include "analysis/ui/sim_graphs_tab.h"
 #include "analysis/ui/text_grid_model.h"
 #include "statfile/loader.h"
+#include "widgets/button_keys.h"
+#include "widgets/byte_text.h"
+#include "widgets/controls.h"
 #include "widgets/design_layout.h"
 #include "widgets/dialog_service.h"
+#include "widgets/elided_label.h"
+#include "widgets/file_drop.h"
 #include "widgets/status_indicators.h"
 
 namespace {
@@ -36,87 +46,75 @@ constexpr std::array<const char*, 8> kTabCaptions = {
     "Report Info",     "Pool Sim",         "Sim Sizes",        "Object Analysis",
     "Changed Objects", "Included Objects", "Excluded Objects", "Sim Graphs"};
 
-QString latin1(const std::string& text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString utf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// A failing activation step is skipped without a message.
-void step(const std::function<void()>& run) {
-    try {
-        run();
-    } catch (...) {
-    }
-}
-
-QPushButton* makeButton(const QString& name, const QString& text, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
-
 }  // namespace
 
 struct FrmStatAnalysis::Impl {
-    Impl(virelda::ProgramState& p, DialogService& d) : program(p), dialogs(d), activation(d) {}
+    Impl(const virelda::StatFileState& file, virelda::NumberFormat format, DialogService& dialogs)
+        : file(file), format(format), dialogs(dialogs), activation(dialogs) {
+        grids->format = format;
+    }
 
-    virelda::ProgramState& program;
+    const virelda::StatFileState& file;
+    const virelda::NumberFormat format;
     DialogService& dialogs;
     // The boxes of an activation; every box raised inside one goes here.
     BoxSeries activation;
-    const virelda::HeaderLists headers = virelda::makeHeaderLists();
-    virelda::AnalysisGrids grids;
-    // One direction for every grid and column, for the whole run.
-    virelda::GridSortOrder sortOrder;
+    // Shared with the models, which keep it for as long as a view shows a grid.
+    const std::shared_ptr<GridSet> grids = std::make_shared<GridSet>();
     QString lastExportName;
     bool centred = false;
 
-    std::array<TextGridModel*, 10> models{};
+    std::array<GridView*, virelda::GridCount> views{};
     QTabWidget* tbsStats = nullptr;
     ReportInfoTab* reportInfo = nullptr;
-    GridTab* poolSim = nullptr;
-    GridTab* simSizes = nullptr;
     ObjectAnalysisTab* objects = nullptr;
-    GridTab* changed = nullptr;
-    GridTab* included = nullptr;
-    GridTab* excluded = nullptr;
     SimGraphsTab* simGraphs = nullptr;
     QPushButton* cmdCopyGridData = nullptr;
     QLabel* dateLabel = nullptr;
+    QLabel* fileLabel = nullptr;
+    std::function<void()> about;
+    QPointer<QMenu> utilities;
 
-    struct InView {
-        virelda::TextGrid* grid = nullptr;
-        std::string_view title;
-    };
-    InView gridInView();
+    GridView* view(virelda::GridId id) const { return views[virelda::gridIndex(id)]; }
+    TextGridModel* model(virelda::GridId id) const { return view(id)->gridModel(); }
+    std::optional<virelda::GridId> gridInView() const;
     int listedGridWidthTwips() const;
+    // What a printout is headed with besides its caption.
+    PrintHeading printHeading(const QString& caption) const;
 };
 
-FrmStatAnalysis::Impl::InView FrmStatAnalysis::Impl::gridInView() {
+PrintHeading FrmStatAnalysis::Impl::printHeading(const QString& caption) const {
+    const virelda::BppInfo& info = file.data.bppInfo;
+    PrintHeading heading;
+    heading.caption = caption;
+    heading.fileName = QFileInfo(QFile::decodeName(file.loader.StatFilePath.c_str())).fileName();
+    heading.bufferPool = Latin1Text(info.BufferPool.trimmed());
+    heading.collected = QString(Latin1Text(info.CollectionDate.trimmed()) + u' ' +
+                                Latin1Text(info.CollectionTime.trimmed()))
+                            .trimmed();
+    return heading;
+}
+
+std::optional<virelda::GridId> FrmStatAnalysis::Impl::gridInView() const {
     const int objectTab = objects->tbsObject()->currentIndex();
-    const int poolTab = objects->poolTabs(objectTab == 1 ? 1 : 0)->currentIndex();
-    const auto target = virelda::ExportTargetFor(tbsStats->currentIndex(), objectTab, poolTab);
-    if (!target || !target->grid) return {};
-    return {&(grids.*(target->grid)), target->title};
+    const auto pool = objectTab == 1 ? virelda::PoolType::Member : virelda::PoolType::Group;
+    const int poolTab = objects->poolTabs(pool)->currentIndex();
+    return virelda::ExportTargetFor(tbsStats->currentIndex(), objectTab, poolTab);
 }
 
 // The object name lists take their own width for both columns; a hidden tab
 // has not been laid out yet, so the width comes from the visible one.
 int FrmStatAnalysis::Impl::listedGridWidthTwips() const {
-    const GridView* view = included->grid();
-    int pixels = view->isVisible()
-                     ? view->viewport()->width()
-                     : tbsStats->currentWidget()->width() - 2 * 8 - 2 * view->frameWidth();
+    const GridView* listed = view(virelda::GridId::IncludeObjectsInfo);
+    int pixels = listed->isVisible()
+                     ? listed->viewport()->width()
+                     : tbsStats->currentWidget()->width() - 2 * 8 - 2 * listed->frameWidth();
     return std::max(pixels, 1) * DesignLayout::TwipsPerPixel;
 }
 
-FrmStatAnalysis::FrmStatAnalysis(virelda::ProgramState& program, DialogService& dialogs,
-                                 QWidget* parent)
-    : QMainWindow(parent), m_impl(new Impl(program, dialogs)) {
+FrmStatAnalysis::FrmStatAnalysis(const virelda::StatFileState& file, virelda::NumberFormat format,
+                                 DialogService& dialogs, QWidget* parent)
+    : QMainWindow(parent), m_impl(std::make_unique<Impl>(file, format, dialogs)) {
     Impl& d = *m_impl;
     setObjectName(QStringLiteral("frmStatAnalysis"));
     setWindowTitle(QStringLiteral("Virelda for DB2"));
@@ -124,49 +122,59 @@ FrmStatAnalysis::FrmStatAnalysis(virelda::ProgramState& program, DialogService& 
     // captions in one row, the panel values within their frames.
     setFont(DesignFont(8.25));
 
-    virelda::TextGrid* grids[10] = {&d.grids.grdBPPInfo,
-                                    &d.grids.grdGroupPoolInfo,
-                                    &d.grids.grdDirSimsInfo,
-                                    &d.grids.grdGBPObject,
-                                    &d.grids.grdGBPObjectPartition,
-                                    &d.grids.grdVPObject,
-                                    &d.grids.grdVPObjectPartition,
-                                    &d.grids.grdCachedObjectsInfo,
-                                    &d.grids.grdIncludeObjectsInfo,
-                                    &d.grids.grdExcludeObjectsInfo};
-    for (std::size_t i = 0; i < d.models.size(); ++i)
-        d.models[i] = new TextGridModel(*grids[i], this);
+    // Every grid's view, named and handled as its kind says; each owns its model.
+    for (const virelda::GridId id : virelda::AllGrids) {
+        GridView* view = new GridView(new TextGridModel(d.grids, id));
+        d.views[virelda::gridIndex(id)] = view;
+        if (virelda::gridKind(id).partitionGrid)
+            connect(view, &GridView::partitionsRequested, this, &FrmStatAnalysis::drillDown);
+    }
 
     auto* central = new QWidget(this);
     // The client area below the caption, above the status bar.
     auto* layout = new DesignLayout(QSize(11580, 7875), central);
 
+    using virelda::GridId;
     d.tbsStats = new QTabWidget(central);
     d.tbsStats->setObjectName(QStringLiteral("tbsStats"));
-    d.reportInfo = new ReportInfoTab(d.models[0]);
-    d.poolSim = new GridTab(QStringLiteral("grdGroupPoolInfo"), d.models[1]);
-    d.simSizes = new GridTab(QStringLiteral("grdDirSimsInfo"), d.models[2]);
-    d.objects = new ObjectAnalysisTab(d.models[3], d.models[4], d.models[5], d.models[6]);
-    d.changed = new GridTab(QStringLiteral("grdCachedObjectsInfo"), d.models[7]);
-    d.included = new GridTab(QStringLiteral("grdIncludeObjectsInfo"), d.models[8]);
-    d.excluded = new GridTab(QStringLiteral("grdExcludeObjectsInfo"), d.models[9]);
-    d.simGraphs = new SimGraphsTab(program.data, d.activation, program.decimalMark);
-    QWidget* pages[8] = {d.reportInfo, d.poolSim,  d.simSizes, d.objects,
-                         d.changed,    d.included, d.excluded, d.simGraphs};
+    d.reportInfo = new ReportInfoTab(d.view(GridId::BppInfo));
+    d.objects =
+        new ObjectAnalysisTab({d.view(GridId::GbpObject), d.view(GridId::GbpObjectPartition)},
+                              {d.view(GridId::VpObject), d.view(GridId::VpObjectPartition)});
+    d.simGraphs = new SimGraphsTab(file.data, format, d.activation);
+    QWidget* pages[8] = {d.reportInfo,
+                         new GridTab(d.view(GridId::GroupPoolInfo)),
+                         new GridTab(d.view(GridId::DirSimsInfo)),
+                         d.objects,
+                         new GridTab(d.view(GridId::CachedObjectsInfo)),
+                         new GridTab(d.view(GridId::IncludeObjectsInfo)),
+                         new GridTab(d.view(GridId::ExcludeObjectsInfo)),
+                         d.simGraphs};
     for (int i = 0; i < 8; ++i)
-        d.tbsStats->addTab(pages[i],
-                           QString::fromLatin1(kTabCaptions[static_cast<std::size_t>(i)]));
+        d.tbsStats->addTab(pages[i], Latin1Text(kTabCaptions[static_cast<std::size_t>(i)]));
 
     d.cmdCopyGridData =
-        makeButton(QStringLiteral("cmdCopyGridData"), QStringLiteral("&Create File"), central);
-    auto* cmdPrint = makeButton(QStringLiteral("cmdPrint"), QStringLiteral("&Print"), central);
-    auto* cmdBack = makeButton(QStringLiteral("cmdBack"), QStringLiteral("< &Back"), central);
-    auto* cmdFinish = makeButton(QStringLiteral("cmdFinish"), QStringLiteral("&Finish"), central);
-    layout->addWidget(d.tbsStats, QRect(0, 30, 11565, 7185));
-    layout->addWidget(d.cmdCopyGridData, QRect(90, 7380, 1110, 375));
-    layout->addWidget(cmdPrint, QRect(7950, 7380, 1110, 375));
-    layout->addWidget(cmdBack, QRect(9135, 7380, 1110, 375));
-    layout->addWidget(cmdFinish, QRect(10350, 7380, 1110, 375));
+        MakeButton(central, QStringLiteral("cmdCopyGridData"), QStringLiteral("&Create File"));
+    auto* cmdPrint = MakeButton(central, QStringLiteral("cmdPrint"), QStringLiteral("&Print"));
+    auto* cmdBack = MakeButton(central, QStringLiteral("cmdBack"), QStringLiteral("< &Back"));
+    auto* cmdFinish = MakeButton(central, QStringLiteral("cmdFinish"), QStringLiteral("&Finish"));
+    // A larger window goes to the tabs; the buttons keep their size and
+    // stay with the corners they sit in.
+    using Give = DesignLayout::Give;
+    layout->addWidget(d.tbsStats, QRect(0, 30, 11565, 7185), Give::Grow, Give::Grow);
+    layout->addWidget(d.cmdCopyGridData, QRect(90, 7380, 1110, 375), Give::Stay, Give::Follow);
+    layout->addWidget(cmdPrint, QRect(7950, 7380, 1110, 375), Give::Follow, Give::Follow);
+    layout->addWidget(cmdBack, QRect(9135, 7380, 1110, 375), Give::Follow, Give::Follow);
+    layout->addWidget(cmdFinish, QRect(10350, 7380, 1110, 375), Give::Follow, Give::Follow);
+    // Left of "&Print", at its spacing; the shell enables it once a file is read.
+    auto* cmdCompare =
+        MakeButton(central, QStringLiteral("cmdCompare"), QStringLiteral("Co&mpare..."));
+    cmdCompare->setToolTip(QStringLiteral("Compare this file with another one (Ctrl+M)"));
+    cmdCompare->setEnabled(false);
+    layout->addWidget(cmdCompare, QRect(6765, 7380, 1110, 375), Give::Follow, Give::Follow);
+    connect(cmdCompare, &QPushButton::clicked, this, &FrmStatAnalysis::compareRequested);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this), &QShortcut::activated,
+            cmdCompare, &QPushButton::click);
     setCentralWidget(central);
 
     auto* sbStatus = new QStatusBar(this);
@@ -179,9 +187,20 @@ FrmStatAnalysis::FrmStatAnalysis(virelda::ProgramState& program, DialogService& 
     d.dateLabel->setAlignment(Qt::AlignCenter);
     clock->setMinimumWidth(80);
     d.dateLabel->setMinimumWidth(90);
+    // The file on screen, by name; the whole path in its tip.
+    d.fileLabel = new ElidedLabel(Qt::ElideMiddle, sbStatus);
+    d.fileLabel->setObjectName(QStringLiteral("sbFile"));
+    sbStatus->addWidget(d.fileLabel, 1);
     sbStatus->addPermanentWidget(clock);
     sbStatus->addPermanentWidget(d.dateLabel);
     setStatusBar(sbStatus);
+    sbStatus->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(sbStatus, &QStatusBar::customContextMenuRequested, this, [&d, sbStatus](QPoint at) {
+        if (d.utilities) d.utilities->popup(sbStatus->mapToGlobal(at));
+    });
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, [&d] {
+        if (d.about) d.about();
+    });
     auto updateDate = [label = d.dateLabel] {
         label->setText(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
     };
@@ -190,110 +209,106 @@ FrmStatAnalysis::FrmStatAnalysis(virelda::ProgramState& program, DialogService& 
     connect(dateTimer, &QTimer::timeout, this, updateDate);
     dateTimer->start(60 * 1000);
 
-    // Release handling: every grid but the partition grids highlights the
-    // current row; all but the pool simulation grid sort on a header release.
-    using Release = GridView::Release;
-    auto sortBy = [&d](std::int16_t lastColumn, const virelda::HeaderTexts& texts) {
-        return GridSortContext{lastColumn, &texts, &d.sortOrder, &d.program.decimalMark};
-    };
-    d.reportInfo->grid()->setReleaseHandling(Release::Sort, sortBy(5, d.headers.ReportInfoHeaders));
-    d.poolSim->grid()->setReleaseHandling(Release::HighlightOnly,
-                                          sortBy(8, d.headers.PoolSimHeaders));
-    d.simSizes->grid()->setReleaseHandling(Release::Sort, sortBy(2, d.headers.SimSizeHeaders));
-    for (int pool = 0; pool < 2; ++pool) {
-        d.objects->objects(pool)->setReleaseHandling(Release::Sort,
-                                                     sortBy(9, d.headers.ObjectHeaders));
-        d.objects->partitions(pool)->setReleaseHandling(Release::None);
-        connect(d.objects->objects(pool), &GridView::released, this,
-                [this, pool] { drillDown(pool); });
-    }
-    d.changed->grid()->setReleaseHandling(Release::Sort, sortBy(3, d.headers.ChangedObjectHeaders));
-    for (GridTab* listed : {d.included, d.excluded}) {
-        listed->grid()->setReleaseHandling(Release::Sort, sortBy(1, d.headers.ListedObjectHeaders));
-        listed->grid()->setColumnsFillWidth(true);
-    }
-
-    connect(d.tbsStats, &QTabWidget::currentChanged, this, [&d](int index) {
-        d.cmdCopyGridData->setVisible(true);
-        if (index == virelda::TabSimGraphs) d.cmdCopyGridData->setVisible(false);
-    });
+    connect(d.tbsStats, &QTabWidget::currentChanged, d.cmdCopyGridData,
+            [button = d.cmdCopyGridData](int index) {
+                button->setVisible(true);
+                if (index == virelda::TabSimGraphs) button->setVisible(false);
+            });
     connect(d.cmdCopyGridData, &QPushButton::clicked, this, &FrmStatAnalysis::exportCurrentGrid);
     connect(cmdPrint, &QPushButton::clicked, this, &FrmStatAnalysis::printInView);
     connect(cmdBack, &QPushButton::clicked, this, &FrmStatAnalysis::backRequested);
     connect(cmdFinish, &QPushButton::clicked, this, &FrmStatAnalysis::finishRequested);
+    new FileDropTarget(this, nullptr, [this](const QString& path) { emit fileDropped(path); });
+    PressFocusedButtonOnEnter(this);
 
     resize(DesignLayout::pixels(QSize(11580, 8295)));
 }
 
-FrmStatAnalysis::~FrmStatAnalysis() {
-    // The views and their models refer to the grids held by m_impl.
-    delete takeCentralWidget();
-    for (TextGridModel* model : m_impl->models) delete model;
-    delete m_impl;
+FrmStatAnalysis::~FrmStatAnalysis() = default;
+
+void FrmStatAnalysis::setAboutAction(std::function<void()> about) {
+    m_impl->about = std::move(about);
+}
+
+void FrmStatAnalysis::setUtilitiesMenu(QMenu* menu) {
+    m_impl->utilities = menu;
+}
+
+void FrmStatAnalysis::setCompareAvailable(bool available) {
+    if (auto* button = findChild<QPushButton*>(QStringLiteral("cmdCompare")))
+        button->setEnabled(available);
 }
 
 void FrmStatAnalysis::activate() {
     Impl& d = *m_impl;
-    const virelda::StatisticsDataSet& data = d.program.data;
-    const char mark = d.program.decimalMark;
+    const virelda::StatisticsDataSet& data = d.file.data;
+    const char mark = d.format.decimalMark;
     d.activation.begin();
 
-    step([&] {
+    // Each step is skipped if it fails; the next one runs all the same.
+    using virelda::SkipOnFailure;
+    SkipOnFailure([&] {
+        const QString path = QFile::decodeName(d.file.loader.StatFilePath.c_str());
+        d.fileLabel->setText(QFileInfo(path).fileName());
+        d.fileLabel->setToolTip(path);
+    });
+    SkipOnFailure([&] {
         for (int i = 0; i < d.tbsStats->count(); ++i) {
             d.tbsStats->setTabVisible(i, true);
             d.tbsStats->setTabEnabled(i, true);
         }
     });
     virelda::PanelValues panel;
-    step([&] { panel = virelda::makePanelValues(data.bppInfo, mark); });
-    step([&] { d.reportInfo->setPanel(panel); });
-    step([&] { setWindowTitle(latin1(panel.caption)); });
-    step([&] {
-        d.objects->setPartitionsAvailable(0, false);
-        d.objects->setPartitionsAvailable(1, false);
+    SkipOnFailure([&] { panel = virelda::makePanelValues(data.bppInfo, mark); });
+    SkipOnFailure([&] { d.reportInfo->setPanel(panel); });
+    SkipOnFailure([&] { setWindowTitle(Latin1Text(panel.caption)); });
+    SkipOnFailure([&] {
+        d.objects->setPartitionsAvailable(virelda::PoolType::Group, false);
+        d.objects->setPartitionsAvailable(virelda::PoolType::Member, false);
     });
-    step([&] {
+    {
         const int listedWidth = d.listedGridWidthTwips();
-        // One reset around all fills: every view starts over from the new rows.
-        for (TextGridModel* model : d.models) model->beginRefill();
-        try {
-            virelda::FillAllGrids(d.grids, data, d.headers, listedWidth, mark);
-        } catch (...) {
-        }
-        for (TextGridModel* model : d.models) model->endRefill();
-    });
-    step([&] {
+        // One reset around all fills: every view starts over from the new
+        // rows. The fills are steps of their own.
+        for (GridView* view : d.views) view->gridModel()->beginRefill();
+        virelda::FillAllGrids(d.grids->grids, data, listedWidth, mark);
+        for (GridView* view : d.views) view->gridModel()->endRefill();
+    }
+    SkipOnFailure([&] {
         d.tbsStats->setCurrentIndex(virelda::TabReportInfo);
         d.tbsStats->setTabEnabled(0, true);
         d.tbsStats->setTabEnabled(1, true);
     });
-    step([&] {
-        if (const std::int64_t left = d.grids.grdGroupPoolInfo.rowsNotShown; left > 0)
-            d.dialogs.message(this, QMessageBox::Warning, utf8(virelda::RowsNotShownTitle),
-                              utf8(virelda::RowsNotShownText(left)));
+    SkipOnFailure([&] {
+        const std::int64_t left = d.grids->grids[virelda::GridId::GroupPoolInfo].rowsNotShown;
+        if (left > 0)
+            d.dialogs.message(this, QMessageBox::Warning, Utf8Text(virelda::RowsNotShownTitle),
+                              Utf8Text(virelda::RowsNotShownText(left)));
     });
     // The graphs come last so that a message box of theirs finds the window
     // complete.
-    step([&] { d.simGraphs->plot(); });
-    step([&] { d.activation.end(this); });
+    SkipOnFailure([&] { d.simGraphs->plot(); });
+    SkipOnFailure([&] { d.activation.end(this); });
 }
 
-void FrmStatAnalysis::drillDown(int pool) {
+void FrmStatAnalysis::drillDown(virelda::GridId objectKind, int row) {
     Impl& d = *m_impl;
-    const virelda::TextGrid& objectGrid = pool == 0 ? d.grids.grdGBPObject : d.grids.grdVPObject;
-    TextGridModel* partitions = d.models[pool == 0 ? 4 : 6];
+    const virelda::GridKind& kind = virelda::gridKind(objectKind);
+    if (!kind.pool || !kind.partitionGrid) return;
+    const virelda::TextGrid& objectGrid = d.grids->grids[objectKind];
     bool available = false;
-    partitions->refill([&](virelda::TextGrid& grid) {
-        available = virelda::DrillDownPartitions(objectGrid, grid, d.program.data,
-                                                 pool == 0 ? "G" : "L", d.program.decimalMark);
+    d.model(*kind.partitionGrid)->refill([&](virelda::TextGrid& grid) {
+        available = virelda::DrillDownPartitions(objectGrid, objectKind, row, grid, d.file.data,
+                                                 d.format.decimalMark);
     });
-    d.objects->setPartitionsAvailable(pool, available);
+    d.objects->setPartitionsAvailable(*kind.pool, available);
 }
 
 void FrmStatAnalysis::exportCurrentGrid() {
     Impl& d = *m_impl;
-    const Impl::InView target = d.gridInView();
-    if (!target.grid) return;
+    const std::optional<virelda::GridId> target = d.gridInView();
+    if (!target) return;
+    const std::string_view title = virelda::gridKind(*target).exportTitle;
 
     const QString chosen = d.dialogs.saveFileName(
         this, {QStringLiteral("All Files (*.*)"), QStringLiteral("Text Files (*.txt)")},
@@ -307,31 +322,41 @@ void FrmStatAnalysis::exportCurrentGrid() {
     const std::string_view pathView(pathBytes.constData(),
                                     static_cast<std::size_t>(pathBytes.size()));
     if (exportTargetExists(path)) {
-        const auto answer =
-            d.dialogs.message(this, QMessageBox::Question, utf8(virelda::OverwriteQuestionTitle),
-                              utf8(virelda::OverwriteQuestionText(pathView)),
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        const auto answer = d.dialogs.message(this, QMessageBox::Question,
+                                              Utf8Text(virelda::OverwriteQuestionTitle),
+                                              Utf8Text(virelda::OverwriteQuestionText(pathView)),
+                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         if (answer != QMessageBox::Yes) return;
     }
 
-    if (const auto failure = writeGridFile(*target.grid, path)) {
+    if (const auto failure = writeGridFile(d.grids->grids[*target], path)) {
         d.dialogs.message(this, QMessageBox::Information,
-                          utf8(virelda::ExportFailureTitle(target.title, pathView)), *failure);
+                          Utf8Text(virelda::ExportFailureTitle(title, pathView)), *failure);
         return;
     }
-    d.dialogs.message(this, QMessageBox::Information, utf8(virelda::ExportSavedTitle),
-                      utf8(virelda::ExportSavedText(target.title, pathView)));
+    d.dialogs.message(this, QMessageBox::Information, Utf8Text(virelda::ExportSavedTitle),
+                      Utf8Text(virelda::ExportSavedText(title, pathView)));
 }
 
 void FrmStatAnalysis::printInView() {
     Impl& d = *m_impl;
-    if (d.tbsStats->currentIndex() == virelda::TabSimGraphs) {
+    const int tab = d.tbsStats->currentIndex();
+    if (tab == virelda::TabSimGraphs) {
         printChartWithPreview(this, d.simGraphs->chartInView(),
-                              QString::fromLatin1(kTabCaptions[virelda::TabSimGraphs]));
+                              d.printHeading(Latin1Text(kTabCaptions[tab])));
         return;
     }
-    const Impl::InView target = d.gridInView();
-    if (target.grid) printGridWithPreview(this, *target.grid, utf8(target.title));
+    const std::optional<virelda::GridId> target = d.gridInView();
+    if (!target) return;
+    // The caption of the innermost tab that shows the grid.
+    QString caption = d.tbsStats->tabText(tab);
+    if (tab == virelda::TabObjectAnalysis) {
+        const QTabWidget* inner = d.objects->poolTabs(virelda::gridKind(*target).pool.value());
+        caption = inner->tabText(inner->currentIndex());
+    }
+    PrintHeading heading = d.printHeading(caption);
+    if (tab == virelda::TabReportInfo) heading.values = d.reportInfo->printedValues();
+    printGridWithPreview(this, d.grids->grids[*target], heading);
 }
 
 void FrmStatAnalysis::showEvent(QShowEvent* event) {

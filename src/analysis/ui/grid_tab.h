@@ -4,14 +4,13 @@
 #include <QWidget>
 
 class GridView;
-class TextGridModel;
 
 class GridTab final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(GridTab)
 
   public:
-    GridTab(const QString& gridName, TextGridModel* model, QWidget* parent = nullptr);
+    explicit GridTab(GridView* grid, QWidget* parent = nullptr);
     GridView* grid() const { return m_grid; }
 
   private:

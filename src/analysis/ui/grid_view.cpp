@@ -1,5 +1,6 @@
 #include "analysis/ui/grid_view.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -7,6 +8,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/ui/text_grid_model.h"
+#include "widgets/byte_text.h"
 #include "widgets/design_layout.h"
 
 GridHeader::GridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
@@ -40,9 +42,15 @@ void GridHeader::mouseReleaseEvent(QMouseEvent* event) {
     if (section >= 0) emit sectionReleased(section);
 }
 
-GridView::GridView(const QString& name, TextGridModel* model, QWidget* parent)
-    : QTableView(parent), m_model(model) {
-    setObjectName(name);
+GridView::GridView(TextGridModel* model, QWidget* parent)
+    : QTableView(parent),
+      m_model(model),
+      m_kind(virelda::gridKind(model->kind())),
+      // Columns without a width of their own (the object name lists) are as
+      // wide as the view itself.
+      m_fillWidth(m_kind.columns.front().widthTwips == 0) {
+    m_model->setParent(this);
+    setObjectName(Latin1Text(m_kind.objectName));
     auto* header = new GridHeader(this);
     setHorizontalHeader(header);
     setModel(model);
@@ -50,6 +58,13 @@ GridView::GridView(const QString& name, TextGridModel* model, QWidget* parent)
     setCornerButtonEnabled(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    if (m_kind.release == virelda::HeaderRelease::None) {
+        setSelectionBehavior(QAbstractItemView::SelectItems);
+        setSelectionMode(QAbstractItemView::ExtendedSelection);
+    } else {
+        setSelectionBehavior(QAbstractItemView::SelectRows);
+        setSelectionMode(QAbstractItemView::SingleSelection);
+    }
 
     // Fixed row heights: a view over 100,000 rows must never measure them.
     verticalHeader()->hide();
@@ -60,23 +75,6 @@ GridView::GridView(const QString& name, TextGridModel* model, QWidget* parent)
     connect(header, &GridHeader::sectionReleased, this,
             [this](int section) { handleRelease(true, section); });
     connect(model, &QAbstractItemModel::modelReset, this, &GridView::applyColumnWidths);
-    applyColumnWidths();
-}
-
-void GridView::setReleaseHandling(Release handling, const GridSortContext& context) {
-    m_release = handling;
-    m_sort = context;
-    if (handling == Release::None) {
-        setSelectionBehavior(QAbstractItemView::SelectItems);
-        setSelectionMode(QAbstractItemView::ExtendedSelection);
-    } else {
-        setSelectionBehavior(QAbstractItemView::SelectRows);
-        setSelectionMode(QAbstractItemView::SingleSelection);
-    }
-}
-
-void GridView::setColumnsFillWidth(bool fill) {
-    m_fillWidth = fill;
     applyColumnWidths();
 }
 
@@ -119,30 +117,37 @@ void GridView::mouseReleaseEvent(QMouseEvent* event) {
     handleRelease(false, -1);
 }
 
-void GridView::handleRelease(bool onHeader, int section) {
-    if (m_release == Release::None) return;
-    auto& grid = m_model->grid();
-    const bool headerSort = onHeader && m_release == Release::Sort && m_sort.headerTexts &&
-                            m_sort.order && m_sort.decimalMark;
-    if (headerSort) {
-        grid.currentCol = section;
-        m_model->reorder([this](virelda::TextGrid& g) {
-            virelda::SortGridColumn(g, m_sort.lastColumn, *m_sort.headerTexts, true, *m_sort.order,
-                                    *m_sort.decimalMark);
-        });
-        verticalScrollBar()->setValue(0);
-    } else if (!onHeader) {
-        const QModelIndex current = currentIndex();
-        if (current.isValid()) grid.currentRow = current.row() + 1;
+void GridView::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || !m_kind.partitionGrid || !currentIndex().isValid()) {
+        QTableView::keyPressEvent(event);
+        return;
     }
-    highlightCurrentRow();
-    emit released();
+    event->accept();
+    const int row = currentGridRow();
+    highlightRow(row);
+    emit partitionsRequested(m_kind.id, row);
 }
 
-void GridView::highlightCurrentRow() {
-    const int row = m_model->grid().currentRow - 1;
+int GridView::currentGridRow() const {
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() + 1 : m_model->grid().currentRow;
+}
+
+void GridView::handleRelease(bool onHeader, int section) {
+    if (m_kind.release == virelda::HeaderRelease::None) return;
+    int row = currentGridRow();
+    if (onHeader && m_kind.release == virelda::HeaderRelease::Sort) {
+        if (m_model->sortBy(section)) row = m_model->grid().currentRow;
+        verticalScrollBar()->setValue(0);
+    }
+    highlightRow(row);
+    if (m_kind.partitionGrid) emit partitionsRequested(m_kind.id, row);
+}
+
+void GridView::highlightRow(int gridRow) {
+    const int row = gridRow - 1;
     if (row < 0 || row >= m_model->rowCount()) return;
-    const QModelIndex index = m_model->index(row, 0);
     selectionModel()->setCurrentIndex(
-        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m_model->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }

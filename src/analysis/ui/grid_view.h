@@ -1,17 +1,14 @@
-// A QTableView over a TextGridModel with the analysis window's mouse-release
-// rules: a release on a header section sorts by it (shared direction), every
-// release highlights the current row across all columns.
+// A QTableView over a TextGridModel with the analysis window's release
+// rules: a release on a header section sorts by it (shared direction) where
+// the grid kind sorts, every handled release highlights the current row across
+// all columns, and an object grid asks for its partitions.
 #pragma once
 
 #include <QHeaderView>
 #include <QTableView>
-#include <cstdint>
-#include <string>
-#include <vector>
 
-namespace virelda {
-struct GridSortOrder;
-}
+#include "analysis/grid_kinds.h"
+
 class TextGridModel;
 
 // The horizontal header: reports a release on a section with any button,
@@ -36,50 +33,39 @@ class GridHeader final : public QHeaderView {
     int m_pressLength = 0;
 };
 
-// What a header sort needs; all of it outlives the view.
-struct GridSortContext {
-    std::int16_t lastColumn = 0;
-    const std::vector<std::string>* headerTexts = nullptr;
-    virelda::GridSortOrder* order = nullptr;
-    const char* decimalMark = nullptr;
-};
-
+// The view of one grid of the window, named and handled as its grid kind
+// says. It owns its model.
 class GridView final : public QTableView {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(GridView)
 
   public:
-    enum class Release : std::uint8_t {
-        None,           // default view behaviour, no sort, no highlight
-        HighlightOnly,  // a header release counts as a release below the header
-        Sort,
-    };
-
-    GridView(const QString& name, TextGridModel* model, QWidget* parent = nullptr);
+    explicit GridView(TextGridModel* model, QWidget* parent = nullptr);
 
     TextGridModel* gridModel() const { return m_model; }
 
-    void setReleaseHandling(Release handling, const GridSortContext& context = {});
-    // Both columns as wide as the view itself (the object name lists).
-    void setColumnsFillWidth(bool fill);
-
   signals:
-    // After the sort and the highlight of a handled release.
-    void released();
+    // The drill-down on an object grid from grid row `row` (1: the first data
+    // row): after every handled release, as the row then current, and on
+    // Enter or Return on the current row.
+    void partitionsRequested(virelda::GridId kind, int row);
 
   protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
   private:
     void handleRelease(bool onHeader, int section);
-    void highlightCurrentRow();
+    // The current cell's grid row, or the grid's own current row (where its
+    // fill or sort left it) while the view has no current cell.
+    int currentGridRow() const;
+    void highlightRow(int gridRow);
     void applyColumnWidths();
     void applyRowHeight();
 
     TextGridModel* m_model;
-    Release m_release = Release::None;
-    GridSortContext m_sort;
-    bool m_fillWidth = false;
+    const virelda::GridKind& m_kind;
+    const bool m_fillWidth;
 };

@@ -5,6 +5,7 @@
 
 #include "analysis/ui/grid_tab.h"
 #include "analysis/ui/grid_view.h"
+#include "widgets/byte_text.h"
 
 namespace {
 
@@ -18,41 +19,31 @@ QWidget* wrapped(QWidget* content, QWidget* parent) {
 
 }  // namespace
 
-ObjectAnalysisTab::ObjectAnalysisTab(TextGridModel* gbpObjects, TextGridModel* gbpPartitions,
-                                     TextGridModel* vpObjects, TextGridModel* vpPartitions,
-                                     QWidget* parent)
+ObjectAnalysisTab::ObjectAnalysisTab(PoolGrids gbp, PoolGrids vp, QWidget* parent)
     : QWidget(parent), m_tbsObject(new QTabWidget(this)) {
     m_tbsObject->setObjectName(QStringLiteral("tbsObject"));
 
     struct Pool {
+        virelda::PoolType type;
         const char* dataCaption;
         const char* tabsName;
         const char* objectsCaption;
         const char* partitionsCaption;
-        const char* objectsGrid;
-        const char* partitionsGrid;
-        TextGridModel* objects;
-        TextGridModel* partitions;
+        PoolGrids grids;
     };
     const Pool pools[2] = {
-        {"GBP Data", "tbsGBPObject", "GBP Objects", "GBP Object Partitions", "grdGBPObject",
-         "grdGBPObjectPartition", gbpObjects, gbpPartitions},
-        {"VP Data", "tbVPObject", "VP Objects", "VP Object Partitions", "grdVPObject",
-         "grdVPObjectPartition", vpObjects, vpPartitions},
+        {virelda::PoolType::Group, "GBP Data", "tbsGBPObject", "GBP Objects",
+         "GBP Object Partitions", gbp},
+        {virelda::PoolType::Member, "VP Data", "tbVPObject", "VP Objects", "VP Object Partitions",
+         vp},
     };
-    for (int p = 0; p < 2; ++p) {
-        const Pool& pool = pools[p];
+    for (const Pool& pool : pools) {
         auto* tabs = new QTabWidget;
-        tabs->setObjectName(QString::fromLatin1(pool.tabsName));
-        auto* objectsTab = new GridTab(QString::fromLatin1(pool.objectsGrid), pool.objects);
-        auto* partitionsTab =
-            new GridTab(QString::fromLatin1(pool.partitionsGrid), pool.partitions);
-        tabs->addTab(objectsTab, QString::fromLatin1(pool.objectsCaption));
-        tabs->addTab(partitionsTab, QString::fromLatin1(pool.partitionsCaption));
-        m_poolTabs[p] = tabs;
-        m_objects[p] = objectsTab->grid();
-        m_partitions[p] = partitionsTab->grid();
-        m_tbsObject->addTab(wrapped(tabs, m_tbsObject), QString::fromLatin1(pool.dataCaption));
+        tabs->setObjectName(Latin1Text(pool.tabsName));
+        tabs->addTab(new GridTab(pool.grids.objects), Latin1Text(pool.objectsCaption));
+        tabs->addTab(new GridTab(pool.grids.partitions), Latin1Text(pool.partitionsCaption));
+        m_poolTabs[index(pool.type)] = tabs;
+        m_tbsObject->addTab(wrapped(tabs, m_tbsObject), Latin1Text(pool.dataCaption));
     }
 
     auto* layout = new QVBoxLayout(this);
@@ -60,6 +51,6 @@ ObjectAnalysisTab::ObjectAnalysisTab(TextGridModel* gbpObjects, TextGridModel* g
     layout->addWidget(m_tbsObject);
 }
 
-void ObjectAnalysisTab::setPartitionsAvailable(int pool, bool available) {
-    m_poolTabs[pool]->setTabEnabled(1, available);
+void ObjectAnalysisTab::setPartitionsAvailable(virelda::PoolType pool, bool available) {
+    m_poolTabs[index(pool)]->setTabEnabled(1, available);
 }

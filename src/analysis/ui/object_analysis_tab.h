@@ -3,33 +3,35 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
+
+#include "analysis/grid_kinds.h"
 
 class GridView;
 class QTabWidget;
-class TextGridModel;
 
 class ObjectAnalysisTab final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ObjectAnalysisTab)
 
   public:
-    // Pool 0 is the group buffer pool ("GBP Data"), 1 the members' virtual
-    // pools ("VP Data").
-    ObjectAnalysisTab(TextGridModel* gbpObjects, TextGridModel* gbpPartitions,
-                      TextGridModel* vpObjects, TextGridModel* vpPartitions,
-                      QWidget* parent = nullptr);
+    // The group buffer pool's grids ("GBP Data") come first, the members'
+    // virtual pools' ("VP Data") second.
+    struct PoolGrids {
+        GridView* objects;
+        GridView* partitions;
+    };
+    ObjectAnalysisTab(PoolGrids gbp, PoolGrids vp, QWidget* parent = nullptr);
 
     QTabWidget* tbsObject() const { return m_tbsObject; }
-    QTabWidget* poolTabs(int pool) const { return m_poolTabs[pool]; }
-    GridView* objects(int pool) const { return m_objects[pool]; }
-    GridView* partitions(int pool) const { return m_partitions[pool]; }
+    QTabWidget* poolTabs(virelda::PoolType pool) const { return m_poolTabs[index(pool)]; }
 
     // Enables or disables the partitions tab of `pool`.
-    void setPartitionsAvailable(int pool, bool available);
+    void setPartitionsAvailable(virelda::PoolType pool, bool available);
 
   private:
+    static std::size_t index(virelda::PoolType pool) { return static_cast<std::size_t>(pool); }
+
     QTabWidget* m_tbsObject;
-    QTabWidget* m_poolTabs[2];
-    GridView* m_objects[2];
-    GridView* m_partitions[2];
+    std::array<QTabWidget*, 2> m_poolTabs{};
 };

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "analysis/text_grid.h"
+#include "widgets/byte_text.h"
+#include "widgets/controls.h"
 
 namespace {
 
@@ -23,10 +25,6 @@ constexpr qreal MinTextShrink = 0.7;
 const QColor HeaderBack(0xe4, 0xe7, 0xeb);
 const QColor RuleColour(0xa0, 0xa4, 0xaa);
 
-QString latin1(std::string_view text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QFont printFont(qreal points, bool bold) {
     QFont font = QGuiApplication::font();
     font.setPointSizeF(points);
@@ -34,29 +32,102 @@ QFont printFont(qreal points, bool bold) {
     return font;
 }
 
-// The height of the banner on `device`.
-qreal bannerHeight(QPaintDevice* device) {
-    return QFontMetricsF(QFont(printFont(TitlePoints, true), device)).height() * 1.8;
+// The pieces of the line under the caption; those without a value are left out.
+QStringList fileLine(const PrintHeading& heading) {
+    QStringList pieces;
+    if (!heading.fileName.isEmpty()) pieces << heading.fileName;
+    if (!heading.bufferPool.isEmpty())
+        pieces << QStringLiteral("Buffer Pool ") + heading.bufferPool;
+    if (!heading.collected.isEmpty()) pieces << QStringLiteral("Collected ") + heading.collected;
+    return pieces;
 }
 
-// The banner at the top of every page: title left, page number right.
-// Returns the height it takes.
-qreal paintBanner(QPainter& painter, const QRectF& page, const QString& title, int pageNo,
+// The height of the banner on `device`.
+qreal bannerHeight(QPaintDevice* device, const PrintHeading& heading) {
+    const qreal title = QFontMetricsF(QFont(printFont(TitlePoints, true), device)).height();
+    const qreal small = QFontMetricsF(QFont(printFont(BodyPoints, false), device)).height();
+    return title * 1.8 + (fileLine(heading).isEmpty() ? 0 : small * 1.5);
+}
+
+// The banner at the top of every page: caption left, page number right, and
+// under them the file, pool and collection time. Returns the height it takes.
+qreal paintBanner(QPainter& painter, const QRectF& page, const PrintHeading& heading, int pageNo,
                   int pages) {
     const QFont titleFont(printFont(TitlePoints, true), painter.device());
     const QFont smallFont(printFont(BodyPoints, false), painter.device());
-    const qreal height = bannerHeight(painter.device());
-    const QRectF band(page.left(), page.top(), page.width(), height);
+    const qreal height = bannerHeight(painter.device(), heading);
+    const qreal titleHeight = QFontMetricsF(titleFont).height() * 1.8;
+    const QRectF band(page.left(), page.top(), page.width(), titleHeight);
     painter.setPen(Qt::black);
     painter.setFont(smallFont);
     const QString number = QStringLiteral("Page %1 of %2").arg(pageNo).arg(pages);
     painter.drawText(band, Qt::AlignRight | Qt::AlignTop, number);
-    const qreal numberWidth = QFontMetricsF(smallFont).horizontalAdvance(number);
+    const QFontMetricsF small(smallFont);
+    const qreal numberWidth = small.horizontalAdvance(number);
     painter.setFont(titleFont);
-    const QRectF titleBand = band.adjusted(0, 0, -numberWidth - height, 0);
-    painter.drawText(titleBand, Qt::AlignLeft | Qt::AlignTop,
-                     QFontMetricsF(titleFont).elidedText(title, Qt::ElideRight, titleBand.width()));
+    const QRectF titleBand = band.adjusted(0, 0, -numberWidth - titleHeight, 0);
+    painter.drawText(
+        titleBand, Qt::AlignLeft | Qt::AlignTop,
+        QFontMetricsF(titleFont).elidedText(heading.caption, Qt::ElideRight, titleBand.width()));
+
+    painter.setFont(smallFont);
+    qreal x = page.left();
+    const qreal gap = small.averageCharWidth() * 4;
+    for (const QString& piece : fileLine(heading)) {
+        const QRectF at(x, page.top() + titleHeight * 0.75, page.right() - x, small.height());
+        if (at.width() <= 0) break;
+        painter.drawText(at, Qt::AlignLeft | Qt::AlignTop,
+                         small.elidedText(piece, Qt::ElideMiddle, at.width()));
+        x += small.horizontalAdvance(piece) + gap;
+    }
     return height;
+}
+
+qreal valueLineHeight(QPaintDevice* device) {
+    return QFontMetricsF(QFont(printFont(BodyPoints, false), device)).height() * 1.3;
+}
+
+// The groups' title line, their longest list and a blank line; 0 without any.
+qreal valuesHeight(QPaintDevice* device, const QList<PrintValueGroup>& groups) {
+    if (groups.isEmpty()) return 0;
+    qsizetype lines = 0;
+    for (const PrintValueGroup& group : groups) lines = std::max(lines, group.values.size());
+    return valueLineHeight(device) * static_cast<qreal>(lines + 2);
+}
+
+// The panel values above the grid: the groups side by side, each a title
+// over caption and value lines. Returns the height taken.
+qreal paintValues(QPainter& painter, const QRectF& page, qreal top,
+                  const QList<PrintValueGroup>& groups) {
+    if (groups.isEmpty()) return 0;
+    const QFont plain(printFont(BodyPoints, false), painter.device());
+    const QFont bold(printFont(BodyPoints, true), painter.device());
+    const QFontMetricsF fm(plain);
+    const qreal line = valueLineHeight(painter.device());
+    const qreal column = page.width() / static_cast<qreal>(groups.size());
+    painter.setPen(Qt::black);
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        const PrintValueGroup& group = groups[g];
+        const qreal left = page.left() + column * static_cast<qreal>(g);
+        qreal captionWidth = 0;
+        for (const auto& [caption, value] : group.values)
+            captionWidth = std::max(captionWidth, fm.horizontalAdvance(caption));
+        captionWidth += fm.averageCharWidth() * 2;
+        qreal y = top;
+        painter.setFont(bold);
+        painter.drawText(QRectF(left, y, column, line), Qt::AlignLeft | Qt::AlignVCenter,
+                         group.title);
+        y += line;
+        painter.setFont(plain);
+        for (const auto& [caption, value] : group.values) {
+            painter.drawText(QRectF(left, y, captionWidth, line), Qt::AlignLeft | Qt::AlignVCenter,
+                             caption);
+            painter.drawText(QRectF(left + captionWidth, y, column - captionWidth, line),
+                             Qt::AlignLeft | Qt::AlignVCenter, value);
+            y += line;
+        }
+    }
+    return valuesHeight(painter.device(), groups);
 }
 
 struct GridGeometry {
@@ -104,11 +175,11 @@ void paintRow(QPainter& painter, const virelda::TextGrid& grid, const GridGeomet
         painter.setPen(QPen(RuleColour, 0));
         painter.drawRect(cell);
 
-        const QString text = latin1(grid.text(row, c));
+        const QString text = Latin1Text(grid.text(row, c));
         if (text.isEmpty()) continue;
         const QRectF inner = cell.adjusted(g.padding, 0, -g.padding, 0);
         const bool left = grid.column(c).align == virelda::CellAlign::Left;
-        painter.setPen(qGray(back.rgb()) < 128 ? Qt::white : Qt::black);
+        painter.setPen(IsDark(back) ? Qt::white : Qt::black);
         const int flags = (left ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter;
         const qreal advance = fm.horizontalAdvance(text);
         if (advance <= inner.width()) {
@@ -157,20 +228,27 @@ QPrintPreviewDialog* openPreview(QWidget* parent, const QString& title,
 
 int paintGridPages(QPainter& painter, const QRectF& pageRect, qreal dpi,
                    const std::function<bool()>& newPage, const virelda::TextGrid& grid,
-                   const QString& title) {
+                   const PrintHeading& heading) {
     const GridGeometry g = layoutColumns(grid, pageRect.width(), dpi, painter.device());
-    const qreal bodyHeight = pageRect.height() - bannerHeight(painter.device()) - g.rowHeight;
+    const qreal bodyHeight =
+        pageRect.height() - bannerHeight(painter.device(), heading) - g.rowHeight;
     const int perPage = std::max(1, static_cast<int>(bodyHeight / g.rowHeight));
+    // The values take room from the first page's rows.
+    const qreal values = valuesHeight(painter.device(), heading.values);
+    const int firstPage = std::max(1, static_cast<int>((bodyHeight - values) / g.rowHeight));
     const int dataRows = std::max(0, grid.rowCount() - 1);
-    const int pages = std::max(1, (dataRows + perPage - 1) / perPage);
+    const int pages =
+        dataRows <= firstPage ? 1 : 1 + (dataRows - firstPage + perPage - 1) / perPage;
 
     int row = 1;
     for (int page = 1; page <= pages; ++page) {
         if (page > 1 && !newPage()) return page - 1;
-        qreal y = pageRect.top() + paintBanner(painter, pageRect, title, page, pages);
+        qreal y = pageRect.top() + paintBanner(painter, pageRect, heading, page, pages);
+        if (page == 1) y += paintValues(painter, pageRect, y, heading.values);
         paintRow(painter, grid, g, 0, pageRect.left(), y);
         y += g.rowHeight;
-        for (int n = 0; n < perPage && row < grid.rowCount(); ++n, ++row) {
+        const int rows = page == 1 ? firstPage : perPage;
+        for (int n = 0; n < rows && row < grid.rowCount(); ++n, ++row) {
             paintRow(painter, grid, g, row, pageRect.left(), y);
             y += g.rowHeight;
         }
@@ -178,40 +256,44 @@ int paintGridPages(QPainter& painter, const QRectF& pageRect, qreal dpi,
     return pages;
 }
 
-int paintGrid(QPrinter& printer, const virelda::TextGrid& grid, const QString& title) {
+int paintGrid(QPrinter& printer, const virelda::TextGrid& grid, const PrintHeading& heading) {
     QPainter painter;
     if (!painter.begin(&printer)) return 0;
     const int pages = paintGridPages(
         painter, printablePage(printer), printer.resolution(),
-        [&printer] { return printer.newPage(); }, grid, title);
+        [&printer] { return printer.newPage(); }, grid, heading);
     painter.end();
     return pages;
 }
 
-void paintChart(QPrinter& printer, QChartView* chart, const QString& title) {
+void paintChartPage(QPainter& painter, const QRectF& page, QChartView* chart,
+                    const PrintHeading& heading) {
+    const qreal banner = paintBanner(painter, page, heading, 1, 1);
+    if (!chart) return;
+    const QRectF area = page.adjusted(0, banner, 0, 0);
+    const QSizeF size = QSizeF(chart->viewport()->size()).scaled(area.size(), Qt::KeepAspectRatio);
+    const QRectF target(area.left() + (area.width() - size.width()) / 2, area.top(), size.width(),
+                        size.height());
+    chart->render(&painter, target, chart->viewport()->rect(), Qt::KeepAspectRatio);
+}
+
+void paintChart(QPrinter& printer, QChartView* chart, const PrintHeading& heading) {
     QPainter painter;
     if (!painter.begin(&printer)) return;
-    const QRectF page = printablePage(printer);
-    const qreal banner = paintBanner(painter, page, title, 1, 1);
-    if (chart) {
-        const QRectF area = page.adjusted(0, banner, 0, 0);
-        const QSizeF size =
-            QSizeF(chart->viewport()->size()).scaled(area.size(), Qt::KeepAspectRatio);
-        const QRectF target(area.left() + (area.width() - size.width()) / 2, area.top(),
-                            size.width(), size.height());
-        chart->render(&painter, target, chart->viewport()->rect(), Qt::KeepAspectRatio);
-    }
+    paintChartPage(painter, printablePage(printer), chart, heading);
     painter.end();
 }
 
-void printGridWithPreview(QWidget* parent, const virelda::TextGrid& grid, const QString& title) {
+void printGridWithPreview(QWidget* parent, const virelda::TextGrid& grid,
+                          const PrintHeading& heading) {
     // A copy: the window may re-sort or refill its grid while the preview is open.
-    openPreview(parent, title,
-                [copy = grid, title](QPrinter* printer) { paintGrid(*printer, copy, title); });
+    openPreview(parent, heading.caption,
+                [copy = grid, heading](QPrinter* printer) { paintGrid(*printer, copy, heading); });
 }
 
-void printChartWithPreview(QWidget* parent, QChartView* chart, const QString& title) {
-    openPreview(parent, title, [view = QPointer<QChartView>(chart), title](QPrinter* printer) {
-        paintChart(*printer, view.data(), title);
-    });
+void printChartWithPreview(QWidget* parent, QChartView* chart, const PrintHeading& heading) {
+    openPreview(parent, heading.caption,
+                [view = QPointer<QChartView>(chart), heading](QPrinter* printer) {
+                    paintChart(*printer, view.data(), heading);
+                });
 }

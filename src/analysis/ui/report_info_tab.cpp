@@ -6,6 +6,8 @@
 
 #include "analysis/analysis.h"
 #include "analysis/ui/grid_view.h"
+#include "widgets/byte_text.h"
+#include "widgets/controls.h"
 #include "widgets/design_layout.h"
 
 namespace {
@@ -16,7 +18,7 @@ constexpr std::array<const char*, 12> kCaptions = {
     "Buffer Pool",  "BP Cache", "Total No Of DB2", "Total No Of Lost Records"};
 
 QLabel* makeCaption(int k, QWidget* parent) {
-    auto* label = new QLabel(QString::fromLatin1(kCaptions[static_cast<std::size_t>(k)]), parent);
+    auto* label = new QLabel(Latin1Text(kCaptions[static_cast<std::size_t>(k)]), parent);
     label->setObjectName(QStringLiteral("lblInfo_%1").arg(k));
     return label;
 }
@@ -26,13 +28,7 @@ QLabel* makeBoxedValue(int k, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setObjectName(QStringLiteral("lblData_%1").arg(k));
     label->setAlignment(Qt::AlignCenter);
-    label->setFrameStyle(QFrame::Box | QFrame::Plain);
-    label->setLineWidth(1);
-    label->setAutoFillBackground(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    palette.setColor(QPalette::WindowText, Qt::black);
-    label->setPalette(palette);
+    SetBoxedLook(label);
     label->setMinimumHeight(label->fontMetrics().height() + 6);
     return label;
 }
@@ -68,18 +64,18 @@ QGroupBox* makeFrame(const QString& name, const QString& title, int first, int l
 
 }  // namespace
 
-ReportInfoTab::ReportInfoTab(TextGridModel* gridModel, QWidget* parent) : QWidget(parent) {
-    m_grid = new GridView(QStringLiteral("grdBPPInfo"), gridModel, this);
-
-    // Places in twips within the page below the tab strip.
+ReportInfoTab::ReportInfoTab(GridView* grid, QWidget* parent) : QWidget(parent), m_grid(grid) {
+    // Places in twips within the page below the tab strip. A larger page goes
+    // to the grid; the panels and their value boxes keep their height.
+    using Give = DesignLayout::Give;
     auto* layout = new DesignLayout(QSize(11505, 6780), this);
     layout->addWidget(makeFrame(QStringLiteral("fraCollection"), QStringLiteral("Collection"), 0, 4,
                                 m_values, this),
-                      QRect(120, 30, 2235, 2775));
+                      QRect(120, 30, 2235, 2775), Give::Stay, Give::Stay);
     layout->addWidget(makeFrame(QStringLiteral("fraSystemInfo"), QStringLiteral("System Info"), 5,
                                 9, m_values, this),
-                      QRect(150, 2970, 2265, 2550));
-    layout->addWidget(m_grid, QRect(2550, 90, 8850, 5475));
+                      QRect(150, 2970, 2265, 2550), Give::Stay, Give::Stay);
+    layout->addWidget(m_grid, QRect(2550, 90, 8850, 5475), Give::Grow, Give::Grow);
     for (int k = 10; k <= 11; ++k) {
         const int top = k == 10 ? 5760 : 6150;
         auto* value = new QLabel(this);
@@ -87,15 +83,27 @@ ReportInfoTab::ReportInfoTab(TextGridModel* gridModel, QWidget* parent) : QWidge
         QFont bold = value->font();
         bold.setBold(true);
         value->setFont(bold);
-        layout->addWidget(makeCaption(k, this), QRect(2970, top, 1935, 285));
-        layout->addWidget(value, QRect(4980, top, 1500, 285));
+        layout->addWidget(makeCaption(k, this), QRect(2970, top, 1935, 285), Give::Stay,
+                          Give::Follow);
+        layout->addWidget(value, QRect(4980, top, 1500, 285), Give::Stay, Give::Follow);
         m_values[static_cast<std::size_t>(k)] = value;
     }
 }
 
 void ReportInfoTab::setPanel(const virelda::PanelValues& values) {
     for (std::size_t k = 0; k < m_values.size(); ++k) {
-        const std::string& text = values.lblData[k];
-        m_values[k]->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+        m_values[k]->setText(Latin1Text(values.lblData[k]));
     }
+}
+
+QList<PrintValueGroup> ReportInfoTab::printedValues() const {
+    auto group = [this](const QString& title, int first, int last) {
+        PrintValueGroup g{title, {}};
+        for (int k = first; k <= last; ++k)
+            g.values.append({Latin1Text(kCaptions[static_cast<std::size_t>(k)]),
+                             m_values[static_cast<std::size_t>(k)]->text()});
+        return g;
+    };
+    return {group(QStringLiteral("Collection"), 0, 4), group(QStringLiteral("System Info"), 5, 9),
+            group(QStringLiteral("Totals"), 10, 11)};
 }

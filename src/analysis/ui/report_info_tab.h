@@ -5,23 +5,26 @@
 #include <QWidget>
 #include <array>
 
+#include "analysis/ui/print_view.h"
+
 namespace virelda {
 struct PanelValues;
 }
 class GridView;
 class QLabel;
-class TextGridModel;
 
 class ReportInfoTab final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ReportInfoTab)
 
   public:
-    explicit ReportInfoTab(TextGridModel* gridModel, QWidget* parent = nullptr);
+    explicit ReportInfoTab(GridView* grid, QWidget* parent = nullptr);
 
     GridView* grid() const { return m_grid; }
     // lblData(0..11), in that order.
     void setPanel(const virelda::PanelValues& values);
+    // The panels and the totals as shown, for a printout of the grid.
+    QList<PrintValueGroup> printedValues() const;
 
   private:
     GridView* m_grid;

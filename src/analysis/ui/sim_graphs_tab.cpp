@@ -3,11 +3,13 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
 #include <QCursor>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QProxyStyle>
@@ -17,18 +19,15 @@
 #include <QTabWidget>
 #include <QToolTip>
 #include <QVBoxLayout>
-#include <QValueAxis>
+#include <algorithm>
 #include <array>
 #include <cmath>
 
 #include "analysis/sim_graphs.h"
+#include "widgets/byte_text.h"
 #include "widgets/dialog_service.h"
 
 namespace {
-
-QString latin1(std::string_view text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Digits after the mark for tick labels at `step` (1, 2 or 5 times 10^k).
 int tickDecimals(double step) {
@@ -61,11 +60,105 @@ struct ChartSlot {
     QChartView* view = nullptr;
     QBarSet* bars = nullptr;
     QBarCategoryAxis* categories = nullptr;
-    QValueAxis* values = nullptr;
+    QCategoryAxis* values = nullptr;
     virelda::SimChart shown;     // what the bars show, for the hover text
     bool stale = false;          // filled while out of view
     std::size_t firstDrawn = 0;  // the point drawn as the first bar
+    int hovered = -1;            // the bar under the pointer
+
+    QString hoverText(int index) const {
+        const auto p = firstDrawn + static_cast<std::size_t>(index);
+        if (index < 0 || p >= shown.labels.size()) return {};
+        const std::string& value = shown.valueTexts[p];
+        return Latin1Text(shown.labels[p]) % QStringLiteral(": ") %
+               (value.empty() ? QStringLiteral("no value") : Latin1Text(value));
+    }
 };
+
+// Axis labels carry the run's decimal mark and no grouping, like every other
+// number the program shows. Qt takes the mark from a locale, so the labels
+// get one whose mark it is and whose digits and signs are the plain ASCII
+// ones: the C locale for a point, else the desktop's own or the first such.
+QLocale axisLocale(virelda::NumberFormat format) {
+    const QString mark(QLatin1Char(format.decimalMark));
+    const auto fits = [&mark](const QLocale& l) {
+        return l.decimalPoint() == mark && l.zeroDigit() == u"0" && l.negativeSign() == u"-" &&
+               l.exponential() == u"e";
+    };
+    QLocale locale = QLocale::c();
+    if (!fits(locale)) {
+        if (fits(QLocale::system())) {
+            locale = QLocale::system();
+        } else {
+            const QList<QLocale> all = QLocale::matchingLocales(
+                QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+            const auto found = std::find_if(all.begin(), all.end(), fits);
+            if (found != all.end()) locale = *found;
+        }
+    }
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale;
+}
+
+std::size_t setIndex(virelda::ChartSet set) {
+    return static_cast<std::size_t>(set);
+}
+
+// The chart scene answers a resting pointer's tooltip request itself, and
+// having no item tip it hides the bar's; the bar under the pointer answers
+// it here instead, so the tip shows every time the pointer rests on a bar.
+class BarToolTips final : public QObject {
+  public:
+    BarToolTips(ChartSlot& slot, QObject* parent) : QObject(parent), m_slot(slot) {}
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::ToolTip) return false;
+        const QString text = m_slot.hoverText(m_slot.hovered);
+        if (text.isEmpty()) {
+            QToolTip::hideText();
+        } else {
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text, m_slot.view);
+        }
+        return true;
+    }
+
+  private:
+    ChartSlot& m_slot;
+};
+
+// The value axis: a tick every `step` from 0 and a labelled tick at its top,
+// which a tick closer than half a step gives way to (0 excepted). Labels as
+// the rest of the program writes numbers: the user's mark, no grouping.
+void layValueTicks(QCategoryAxis* axis, double min, double max, double step, int decimals,
+                   const QLocale& locale) {
+    for (const QString& label : axis->categoriesLabels()) axis->remove(label);
+    axis->setStartValue(min);
+    axis->setRange(min, max);
+    if (!(max > min) || !(step > 0)) return;
+    std::vector<double> ticks;
+    for (auto k = static_cast<long long>(std::ceil(min / step - 1e-9));; ++k) {
+        const double value = static_cast<double>(k) * step;
+        const bool givesWay = k != 0 && value > max - step / 2;
+        if (value > max || givesWay) break;
+        ticks.push_back(value);
+    }
+    if (ticks.empty() || ticks.back() < max) ticks.push_back(max);
+    QStringList seen;
+    for (double value : ticks) {
+        // The top is the largest value itself, which may need more digits
+        // than the steps (11.5 over steps of 5); a few more at most.
+        int digits = decimals;
+        while (value == max && digits < decimals + 3 &&
+               std::abs(locale.toDouble(locale.toString(value, 'f', digits)) - value) >
+                   std::abs(value) * 1e-12)
+            ++digits;
+        const QString label = locale.toString(value, 'f', digits);
+        if (seen.contains(label)) continue;
+        seen.append(label);
+        axis->append(label, value);
+    }
+}
 
 }  // namespace
 
@@ -82,21 +175,16 @@ struct SimGraphsTab::Impl {
     QComboBox* cboGraphDataMembers = nullptr;
     std::array<std::array<ChartSlot, virelda::SimMeasureCount>, 2> chartSlots;
 
-    Impl(const virelda::StatisticsDataSet& d, DialogService& s, char mark)
-        : data(d), dialogs(s), decimalMark(mark) {
-        // Axis labels carry the user's decimal mark and no grouping, like every
-        // other number the program shows.
-        locale = mark == ',' ? QLocale(QLocale::German) : QLocale::c();
-        locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    }
+    Impl(const virelda::StatisticsDataSet& d, virelda::NumberFormat format, DialogService& s)
+        : data(d), dialogs(s), decimalMark(format.decimalMark), locale(axisLocale(format)) {}
 
-    QTabWidget* buildChartTabs(int chartSet, const QString& name);
-    void applySet(int chartSet, const virelda::SimChartSet& set);
+    QTabWidget* buildChartTabs(virelda::ChartSet chartSet, const QString& name);
+    void applySet(virelda::ChartSet chartSet, const virelda::SimChartSet& set);
     void applyChart(ChartSlot& slot, const virelda::SimChart& chart);
     void showOnlyChartInView();
 };
 
-QTabWidget* SimGraphsTab::Impl::buildChartTabs(int chartSet, const QString& name) {
+QTabWidget* SimGraphsTab::Impl::buildChartTabs(virelda::ChartSet chartSet, const QString& name) {
     auto* tabs = new QTabWidget;
     tabs->setObjectName(name);
     auto* style = new CompactTabStyle(tabs->style()->name());
@@ -104,8 +192,7 @@ QTabWidget* SimGraphsTab::Impl::buildChartTabs(int chartSet, const QString& name
     tabs->tabBar()->setStyle(style);
     for (int m = 0; m < virelda::SimMeasureCount; ++m) {
         const virelda::SimMeasure& measure = virelda::SimMeasures[static_cast<std::size_t>(m)];
-        ChartSlot& slot =
-            chartSlots[static_cast<std::size_t>(chartSet)][static_cast<std::size_t>(m)];
+        ChartSlot& slot = chartSlots[setIndex(chartSet)][static_cast<std::size_t>(m)];
 
         auto* chart = new QChart;
         chart->setAnimationOptions(QChart::NoAnimation);
@@ -121,7 +208,7 @@ QTabWidget* SimGraphsTab::Impl::buildChartTabs(int chartSet, const QString& name
 
         auto* series = new QBarSeries;
         series->setBarWidth(0.6);
-        slot.bars = new QBarSet(latin1(measure.caption));
+        slot.bars = new QBarSet(Latin1Text(measure.caption));
         slot.bars->setColor(BarColour);
         slot.bars->setBorderColor(BarColour.darker(120));
         slot.bars->setSelectedColor(HoverColour);
@@ -129,9 +216,8 @@ QTabWidget* SimGraphsTab::Impl::buildChartTabs(int chartSet, const QString& name
         chart->addSeries(series);
 
         slot.categories = new QBarCategoryAxis;
-        slot.values = new QValueAxis;
-        slot.values->setTickType(QValueAxis::TicksDynamic);
-        slot.values->setTickAnchor(0);
+        slot.values = new QCategoryAxis;
+        slot.values->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
         slot.values->setMinorTickCount(0);
         chart->addAxis(slot.categories, Qt::AlignBottom);
         chart->addAxis(slot.values, Qt::AlignLeft);
@@ -142,25 +228,24 @@ QTabWidget* SimGraphsTab::Impl::buildChartTabs(int chartSet, const QString& name
         slot.values->setVisible(false);
 
         QObject::connect(slot.bars, &QBarSet::hovered, slot.bars, [&slot](bool status, int index) {
+            if (!status && index != slot.hovered) return;  // left a bar after entering the next
             slot.bars->deselectAllBars();
-            const auto p = slot.firstDrawn + static_cast<std::size_t>(index);
-            if (!status || p >= slot.shown.labels.size()) {
+            slot.hovered = status ? index : -1;
+            const QString text = slot.hoverText(slot.hovered);
+            if (text.isEmpty()) {
                 QToolTip::hideText();
                 return;
             }
             slot.bars->selectBar(index);
-            const std::string& value = slot.shown.valueTexts[p];
-            QToolTip::showText(QCursor::pos(),
-                               latin1(slot.shown.labels[p]) % QStringLiteral(": ") %
-                                   (value.empty() ? QStringLiteral("no value") : latin1(value)),
-                               slot.view);
+            QToolTip::showText(QCursor::pos(), text, slot.view);
         });
 
         slot.view = new QChartView(chart);
-        slot.view->setObjectName(latin1(measure.chartName) % QLatin1Char('_') %
-                                 QString::number(chartSet));
+        slot.view->viewport()->installEventFilter(new BarToolTips(slot, slot.view));
+        slot.view->setObjectName(Latin1Text(measure.chartName) % QLatin1Char('_') %
+                                 QString::number(setIndex(chartSet)));
         slot.view->setRenderHint(QPainter::Antialiasing);
-        tabs->addTab(slot.view, latin1(measure.tabCaption));
+        tabs->addTab(slot.view, Latin1Text(measure.tabCaption));
     }
     return tabs;
 }
@@ -189,17 +274,18 @@ void SimGraphsTab::Impl::showOnlyChartInView() {
     }
 }
 
-void SimGraphsTab::Impl::applySet(int chartSet, const virelda::SimChartSet& set) {
-    auto& row = chartSlots[static_cast<std::size_t>(chartSet)];
+void SimGraphsTab::Impl::applySet(virelda::ChartSet chartSet, const virelda::SimChartSet& set) {
+    auto& row = chartSlots[setIndex(chartSet)];
     for (std::size_t m = 0; m < row.size(); ++m) applyChart(row[m], set.charts[m]);
 }
 
 void SimGraphsTab::Impl::applyChart(ChartSlot& slot, const virelda::SimChart& chart) {
     QChart* qc = slot.view->chart();
     // Centred as one block: the shorter of the two lines sits under the middle.
-    qc->setTitle(QStringLiteral("<div align=\"center\">") % latin1(chart.heading).toHtmlEscaped() %
+    qc->setTitle(QStringLiteral("<div align=\"center\">") %
+                 Latin1Text(chart.heading).toHtmlEscaped() %
                  QStringLiteral("<br><span style=\"font-weight:normal\">") %
-                 latin1(chart.caption).toHtmlEscaped() % QStringLiteral("</span></div>"));
+                 Latin1Text(chart.caption).toHtmlEscaped() % QStringLiteral("</span></div>"));
 
     QList<qreal> values;
     QStringList labels;
@@ -209,20 +295,18 @@ void SimGraphsTab::Impl::applyChart(ChartSlot& slot, const virelda::SimChart& ch
     labels.reserve(static_cast<qsizetype>(chart.labels.size() - first));
     for (std::size_t p = first; p < chart.labels.size(); ++p) {
         values.append(chart.values[p].value_or(0));
-        labels.append(latin1(chart.labels[p]));
+        labels.append(Latin1Text(chart.labels[p]));
     }
 
     slot.bars->deselectAllBars();
+    slot.hovered = -1;
     slot.bars->remove(0, slot.bars->count());
     slot.bars->append(values);
     slot.categories->setCategories(labels);
 
     const double step =
         virelda::SimAxisTickInterval(chart.axisMin, chart.axisMax, chart.integerValues);
-    slot.values->setTickInterval(step);
-    slot.values->setLabelFormat(QStringLiteral("%.") % QString::number(tickDecimals(step)) %
-                                QLatin1Char('f'));
-    slot.values->setRange(chart.axisMin, chart.axisMax);
+    layValueTicks(slot.values, chart.axisMin, chart.axisMax, step, tickDecimals(step), locale);
     slot.categories->setVisible(true);
     slot.values->setVisible(true);
     slot.shown = chart;
@@ -230,14 +314,14 @@ void SimGraphsTab::Impl::applyChart(ChartSlot& slot, const virelda::SimChart& ch
     slot.stale = !qc->isVisible();
 }
 
-SimGraphsTab::SimGraphsTab(const virelda::StatisticsDataSet& data, DialogService& dialogs,
-                           char decimalMark, QWidget* parent)
-    : QWidget(parent), m_impl(new Impl(data, dialogs, decimalMark)) {
+SimGraphsTab::SimGraphsTab(const virelda::StatisticsDataSet& data, virelda::NumberFormat format,
+                           DialogService& dialogs, QWidget* parent)
+    : QWidget(parent), m_impl(std::make_unique<Impl>(data, format, dialogs)) {
     Impl& d = *m_impl;
     d.tbsSimGraphs = new QTabWidget(this);
     d.tbsSimGraphs->setObjectName(QStringLiteral("tbsSimGraphs"));
 
-    d.chartTabs[0] = d.buildChartTabs(virelda::GbpChartSet, QStringLiteral("tbsGBPGraphs"));
+    d.chartTabs[0] = d.buildChartTabs(virelda::ChartSet::Gbp, QStringLiteral("tbsGBPGraphs"));
     d.tbsSimGraphs->addTab(d.chartTabs[0], QStringLiteral("GBP Data"));
 
     auto* vpPage = new QWidget;
@@ -251,7 +335,7 @@ SimGraphsTab::SimGraphsTab(const virelda::StatisticsDataSet& data, DialogService
     d.cboGraphDataMembers->setObjectName(QStringLiteral("cboGraphDataMembers"));
     d.cboGraphDataMembers->setEditable(false);
     d.cboGraphDataMembers->setMinimumContentsLength(6);
-    d.chartTabs[1] = d.buildChartTabs(virelda::MemberChartSet, QStringLiteral("tbsVPGraphs"));
+    d.chartTabs[1] = d.buildChartTabs(virelda::ChartSet::Member, QStringLiteral("tbsVPGraphs"));
 
     auto* memberRow = new QHBoxLayout;
     memberRow->setSpacing(0);
@@ -277,38 +361,36 @@ SimGraphsTab::SimGraphsTab(const virelda::StatisticsDataSet& data, DialogService
     connect(d.cboGraphDataMembers, &QComboBox::activated, this, [this](int index) {
         Impl& d = *m_impl;
         if (!d.graphs.memberClick(index)) return;
-        if (auto set = d.graphs.PlotChartSet(d.data, virelda::MemberChartSet, d.decimalMark)) {
-            d.applySet(virelda::MemberChartSet, *set);
-            emit chartSetPlotted(virelda::MemberChartSet);
+        if (auto set = d.graphs.PlotChartSet(d.data, virelda::ChartSet::Member, d.decimalMark)) {
+            d.applySet(virelda::ChartSet::Member, *set);
+            emit chartSetPlotted(virelda::ChartSet::Member);
         }
     });
 }
 
-SimGraphsTab::~SimGraphsTab() {
-    delete m_impl;
-}
+SimGraphsTab::~SimGraphsTab() = default;
 
 void SimGraphsTab::plot() {
     Impl& d = *m_impl;
     const virelda::SimGraphsPlot result = d.graphs.PlotSimulationGraphs(d.data, d.decimalMark);
     for (const virelda::GraphFailure& failure : result.failures) {
-        d.dialogs.messageRepeated(this, QMessageBox::Critical, latin1(virelda::GraphErrorTitle),
-                                  latin1(virelda::GraphErrorText(failure)), failure.repeat);
+        d.dialogs.messageRepeated(this, QMessageBox::Critical, Latin1Text(virelda::GraphErrorTitle),
+                                  Latin1Text(virelda::GraphErrorText(failure)), failure.repeat);
     }
-    if (result.membersAdded) {
+    if (result.membersChanged) {
         const QSignalBlocker block(d.cboGraphDataMembers);
         d.cboGraphDataMembers->clear();
         for (const std::string& name : d.graphs.members())
-            d.cboGraphDataMembers->addItem(latin1(name));
+            d.cboGraphDataMembers->addItem(Latin1Text(name));
         d.cboGraphDataMembers->setCurrentIndex(d.graphs.selectedIndex().value_or(-1));
     }
     if (result.gbp) {
-        d.applySet(virelda::GbpChartSet, *result.gbp);
-        emit chartSetPlotted(virelda::GbpChartSet);
+        d.applySet(virelda::ChartSet::Gbp, *result.gbp);
+        emit chartSetPlotted(virelda::ChartSet::Gbp);
     }
     if (result.member) {
-        d.applySet(virelda::MemberChartSet, *result.member);
-        emit chartSetPlotted(virelda::MemberChartSet);
+        d.applySet(virelda::ChartSet::Member, *result.member);
+        emit chartSetPlotted(virelda::ChartSet::Member);
     }
 }
 

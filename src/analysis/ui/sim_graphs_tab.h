@@ -2,10 +2,11 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 
-namespace virelda {
-struct StatisticsDataSet;
-}
+#include "analysis/sim_graphs.h"
+#include "statfile/numbers.h"
+
 class DialogService;
 class QChartView;
 
@@ -14,8 +15,8 @@ class SimGraphsTab final : public QWidget {
     Q_DISABLE_COPY_MOVE(SimGraphsTab)
 
   public:
-    SimGraphsTab(const virelda::StatisticsDataSet& data, DialogService& dialogs, char decimalMark,
-                 QWidget* parent = nullptr);
+    SimGraphsTab(const virelda::StatisticsDataSet& data, virelda::NumberFormat format,
+                 DialogService& dialogs, QWidget* parent = nullptr);
     ~SimGraphsTab() override;
 
     // The graph fill of the activation: plots the GBP charts, refills the
@@ -26,10 +27,10 @@ class SimGraphsTab final : public QWidget {
     QChartView* chartInView() const;
 
   signals:
-    // A set's eight charts were drawn anew (0: GBP, 1: member).
-    void chartSetPlotted(int chartSet);
+    // A set's eight charts were drawn anew.
+    void chartSetPlotted(virelda::ChartSet chartSet);
 
   private:
     struct Impl;
-    Impl* m_impl;
+    std::unique_ptr<Impl> m_impl;
 };

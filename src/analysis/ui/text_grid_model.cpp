@@ -3,94 +3,104 @@
 #include <QBrush>
 #include <QColor>
 #include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "analysis/text_grid.h"
+#include "widgets/byte_text.h"
+#include "widgets/controls.h"
 
 namespace {
-
-QString latin1(std::string_view text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 Qt::Alignment alignment(virelda::CellAlign align) {
     return align == virelda::CellAlign::Left ? Qt::AlignLeft | Qt::AlignVCenter
                                              : Qt::Alignment(Qt::AlignCenter);
 }
 
-// Black text on the blue member rows is hard to read; dark backs get white text.
-bool isDark(const virelda::Rgb& c) {
-    return 299 * c.r + 587 * c.g + 114 * c.b < 128 * 1000;
+QColor qColour(const virelda::Rgb& c) {
+    return QColor(c.r, c.g, c.b);
 }
 
 }  // namespace
 
-TextGridModel::TextGridModel(virelda::TextGrid& grid, QObject* parent)
-    : QAbstractTableModel(parent), m_grid(grid) {}
+TextGridModel::TextGridModel(std::shared_ptr<GridSet> set, virelda::GridId kind, QObject* parent)
+    : QAbstractTableModel(parent), m_set(std::move(set)), m_kind(kind) {}
 
 int TextGridModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : std::max(0, m_grid.rowCount() - 1);
+    return parent.isValid() ? 0 : std::max(0, grid().rowCount() - 1);
 }
 
 int TextGridModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : m_grid.colCount();
+    return parent.isValid() ? 0 : grid().colCount();
 }
 
 QVariant TextGridModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
+    const virelda::TextGrid& g = grid();
     const int row = index.row() + 1;
     const int col = index.column();
     switch (role) {
         case Qt::DisplayRole:
-            return latin1(m_grid.text(row, col));
+            return Latin1Text(g.text(row, col));
         case Qt::BackgroundRole:
-            if (const auto colour = m_grid.backColour(row, col))
-                return QBrush(QColor(colour->r, colour->g, colour->b));
+            if (const auto colour = g.backColour(row, col)) return QBrush(qColour(*colour));
             return {};
         case Qt::ForegroundRole:
-            if (const auto colour = m_grid.backColour(row, col); colour && isDark(*colour))
+            // Black text on the blue member rows is hard to read.
+            if (const auto colour = g.backColour(row, col); colour && IsDark(qColour(*colour)))
                 return QBrush(Qt::white);
             return {};
         case Qt::TextAlignmentRole:
-            return QVariant::fromValue(alignment(m_grid.column(col).align));
+            return QVariant::fromValue(alignment(g.column(col).align));
         default:
             return {};
     }
 }
 
 QVariant TextGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || section < 0 || section >= m_grid.colCount())
+    const virelda::TextGrid& g = grid();
+    if (orientation != Qt::Horizontal || section < 0 || section >= g.colCount())
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (role) {
         case Qt::DisplayRole:
-            return latin1(m_grid.text(0, section));
+            return Latin1Text(g.text(0, section));
         case Qt::TextAlignmentRole:
-            return QVariant::fromValue(alignment(m_grid.column(section).align));
+            return QVariant::fromValue(alignment(g.column(section).align));
         default:
             return {};
     }
 }
 
-bool TextGridModel::refill(const std::function<void(virelda::TextGrid&)>& change) {
-    bool ok = true;
+void TextGridModel::refill(const std::function<void(virelda::TextGrid&)>& change) {
     beginResetModel();
-    try {
-        change(m_grid);
-    } catch (...) {
-        ok = false;
-    }
+    virelda::SkipOnFailure([&] { change(grid()); });
     endResetModel();
-    return ok;
 }
 
-bool TextGridModel::reorder(const std::function<void(virelda::TextGrid&)>& change) {
-    bool ok = true;
+bool TextGridModel::sortBy(int section) {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    try {
-        change(m_grid);
-    } catch (...) {
-        ok = false;
+    // Taken after the signal: views turn their selections into persistent
+    // indexes on it.
+    const QModelIndexList before = persistentIndexList();
+    std::optional<virelda::RowOrder> order;
+    virelda::SkipOnFailure([&] {
+        order = virelda::SortGridColumn(grid(), m_kind, section, m_set->sortOrder,
+                                        m_set->format.decimalMark);
+    });
+    if (order && !order->empty() && !before.isEmpty()) {
+        std::vector<int> newRow(order->size());
+        for (std::size_t i = 0; i < order->size(); ++i)
+            newRow[static_cast<std::size_t>((*order)[i])] = static_cast<int>(i);
+        QModelIndexList after;
+        after.reserve(before.size());
+        for (const QModelIndex& old : before) {
+            const auto row = static_cast<std::size_t>(old.row());
+            after.append(row < newRow.size() ? index(newRow[row], old.column()) : old);
+        }
+        changePersistentIndexList(before, after);
     }
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
-    if (m_grid.colCount() > 0) emit headerDataChanged(Qt::Horizontal, 0, m_grid.colCount() - 1);
-    return ok;
+    if (grid().colCount() > 0) emit headerDataChanged(Qt::Horizontal, 0, grid().colCount() - 1);
+    return order.has_value();
 }

@@ -7,23 +7,21 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStatusBar>
 #include <exception>
 
 #include "statfile/loader.h"
 #include "statfile/ui/window_loader_sink.h"
+#include "widgets/button_keys.h"
+#include "widgets/controls.h"
 #include "widgets/design_layout.h"
 #include "widgets/dialog_service.h"
+#include "widgets/elided_label.h"
+#include "widgets/file_drop.h"
 #include "widgets/status_indicators.h"
 
 namespace {
-
-QPushButton* makeButton(QWidget* parent, const char* name, const char* caption) {
-    auto* button = new QPushButton(QLatin1String(caption), parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    return button;
-}
 
 // Only blanks, as the path label and the loader trim them.
 QString trimBlanks(const QString& text) {
@@ -44,53 +42,55 @@ FrmSelectFiles::FrmSelectFiles(virelda::StatFileState& file, virelda::NumberForm
       m_dialogs(dialogs),
       m_quitProgram(std::move(quitProgram)),
       m_imgLst{QPixmap(QStringLiteral(":/pictures/stat_none.png")),
-               QPixmap(QStringLiteral(":/pictures/stat_chosen.png"))} {
+               QPixmap(QStringLiteral(":/pictures/stat_chosen.png")),
+               QPixmap(QStringLiteral(":/pictures/stat_failed.png"))} {
     setObjectName(QStringLiteral("frmSelectFiles"));
     setWindowTitle(QStringLiteral("Virelda for DB2"));
+    // A dropped file is opened as if chosen in the dialog.
+    new FileDropTarget(
+        this, [this] { return m_loading; }, [this](const QString& path) { openPath(path); });
     // No control box: neither a close button nor a system menu.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     const QSize design(8100, 3780);
     resize(DesignLayout::pixels(design));
 
+    // A larger window gives its width to the path and its height below the
+    // path; every control keeps its design size.
+    using Give = DesignLayout::Give;
     auto* frame = new QGroupBox(this);
     frame->setObjectName(QStringLiteral("fraSelectFiles"));
     auto* layout = new DesignLayout(design, this);
-    layout->addWidget(frame, QRect(30, 60, 8025, 2955));
+    layout->addWidget(frame, QRect(30, 60, 8025, 2955), Give::Grow, Give::Grow);
 
     auto* inner = new DesignLayout(QSize(8025, 2955), frame);
     auto* info = new QLabel(QStringLiteral("Select Statistics File"), frame);
     info->setObjectName(QStringLiteral("lblInfo_0"));
     inner->addWidget(info, QRect(1470, 900, 0, 0), true);
 
-    m_open = makeButton(frame, "cmdSelectStatFile", "&Open");
-    inner->addWidget(m_open, QRect(240, 1170, 1065, 405));
+    m_open = MakeButton(frame, QStringLiteral("cmdSelectStatFile"), QStringLiteral("&Open"));
+    inner->addWidget(m_open, QRect(240, 1170, 1065, 405), Give::Stay, Give::Stay);
 
-    m_statFile = new QLabel(frame);
+    // Elided in the middle, so the file name stays readable.
+    m_statFile = new ElidedLabel(Qt::ElideMiddle, frame);
     m_statFile->setObjectName(QStringLiteral("lblStatFile"));
-    m_statFile->setFrameShape(QFrame::Box);
-    m_statFile->setLineWidth(1);
-    m_statFile->setAutoFillBackground(true);
-    QPalette white = m_statFile->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    white.setColor(QPalette::WindowText, Qt::black);
-    m_statFile->setPalette(white);
+    SetBoxedLook(m_statFile);
     m_statFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    inner->addWidget(m_statFile, QRect(1380, 1200, 5655, 375));
+    inner->addWidget(m_statFile, QRect(1380, 1200, 5655, 375), Give::Grow, Give::Stay);
 
     m_imgStat = new QLabel(frame);
     m_imgStat->setObjectName(QStringLiteral("imgStat"));
     m_imgStat->setPixmap(m_imgLst[0]);
     m_imgStat->setAlignment(Qt::AlignCenter);
-    inner->addWidget(m_imgStat, QRect(7140, 1080, 480, 480));
+    inner->addWidget(m_imgStat, QRect(7140, 1080, 480, 480), Give::Follow, Give::Stay);
 
-    m_reset = makeButton(frame, "cmdReset", "&Reset");
+    m_reset = MakeButton(frame, QStringLiteral("cmdReset"), QStringLiteral("&Reset"));
     m_reset->setEnabled(false);
-    inner->addWidget(m_reset, QRect(2040, 2460, 984, 408));
-    m_next = makeButton(frame, "cmdNext", "&Next");
+    inner->addWidget(m_reset, QRect(2040, 2460, 984, 408), Give::Stay, Give::Follow);
+    m_next = MakeButton(frame, QStringLiteral("cmdNext"), QStringLiteral("&Next"));
     m_next->setEnabled(false);
-    inner->addWidget(m_next, QRect(3165, 2460, 984, 408));
-    m_quit = makeButton(frame, "cmdQuit", "&Cancel");
-    inner->addWidget(m_quit, QRect(4260, 2460, 1155, 405));
+    inner->addWidget(m_next, QRect(3165, 2460, 984, 408), Give::Stay, Give::Follow);
+    m_quit = MakeButton(frame, QStringLiteral("cmdQuit"), QStringLiteral("&Cancel"));
+    inner->addWidget(m_quit, QRect(4260, 2460, 1155, 405), Give::Stay, Give::Follow);
 
     m_bar = new QProgressBar(this);
     m_bar->setObjectName(QStringLiteral("pbFileRead"));
@@ -98,14 +98,14 @@ FrmSelectFiles::FrmSelectFiles(virelda::StatFileState& file, virelda::NumberForm
     m_bar->setValue(0);
     m_bar->setTextVisible(false);
     m_bar->hide();
-    layout->addWidget(m_bar, QRect(30, 3090, 8025, 255));
+    layout->addWidget(m_bar, QRect(30, 3090, 8025, 255), Give::Grow, Give::Follow);
 
     m_status = new QStatusBar(this);
     m_status->setObjectName(QStringLiteral("sbStatus"));
     m_status->setSizeGripEnabled(false);
     m_status->addPermanentWidget(new CapsLockIndicator(m_status));
     m_status->addPermanentWidget(new ClockLabel(m_status));
-    layout->addWidget(m_status, QRect(0, 3375, 8100, 405));
+    layout->addWidget(m_status, QRect(0, 3375, 8100, 405), Give::Grow, Give::Follow);
 
     // "&Reset" is enabled with "&Next" but has no action of its own.
     connect(m_open, &QPushButton::clicked, this, &FrmSelectFiles::chooseFile);
@@ -113,6 +113,10 @@ FrmSelectFiles::FrmSelectFiles(virelda::StatFileState& file, virelda::NumberForm
     connect(m_quit, &QPushButton::clicked, this, [this] {
         m_quitAsked = true;
         if (m_quitProgram) m_quitProgram();
+    });
+    PressFocusedButtonOnEnter(this);
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, [this] {
+        if (m_about) m_about();
     });
 }
 
@@ -148,7 +152,11 @@ void FrmSelectFiles::chooseFile() {
     m_statFile->setToolTip(QString());
     const QString chosen = m_dialogs.openFileName(this, fileFilters(), preselectedFilter());
     if (chosen.isEmpty()) return;
+    openPath(chosen);
+}
 
+bool FrmSelectFiles::openPath(const QString& chosen) {
+    if (m_loading) return false;
     const QString path = trimBlanks(chosen);
     m_statFile->setText(path);
     m_statFile->setToolTip(path);
@@ -158,11 +166,12 @@ void FrmSelectFiles::chooseFile() {
     // of box gets the count of the rest when the load is over.
     BoxSeries series(m_dialogs);
     bool loaded = false;
+    auto outcome = virelda::OpenOutcome::Refused;
     try {
         series.begin();
         WindowLoaderSink sink(this, m_bar, series, [this] { return m_quitAsked; });
         const QByteArray encoded = QFile::encodeName(path);
-        virelda::OpenChosenFile(
+        outcome = virelda::OpenChosenFile(
             m_file, m_format, sink,
             std::string_view(encoded.constData(), static_cast<std::size_t>(encoded.size())));
         loaded = true;
@@ -179,12 +188,15 @@ void FrmSelectFiles::chooseFile() {
         m_bar->hide();
     }
     setLoading(false);
-    if (!loaded) return;
+    m_fileRead = outcome == virelda::OpenOutcome::Loaded;
+    // A refused or unreadable file must not look like one that was read.
+    m_imgStat->setPixmap(m_imgLst[outcome == virelda::OpenOutcome::Loaded ? 1 : 2]);
+    if (!loaded) return false;
 
-    m_imgStat->setPixmap(m_imgLst[1]);
     m_next->setEnabled(true);
     m_reset->setEnabled(true);
     m_next->setFocus();
+    return outcome == virelda::OpenOutcome::Loaded;
 }
 
 void FrmSelectFiles::next() {

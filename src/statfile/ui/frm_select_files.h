@@ -34,6 +34,18 @@ class FrmSelectFiles final : public QDialog {
     static QString preselectedFilter();
 
     bool loading() const { return m_loading; }
+    // Whether the last "&Open" read its file (a file "&Next" goes on with
+    // may also have been refused).
+    bool fileRead() const { return m_fileRead; }
+
+    // The "&Open" step on `path`, as if the dialog had returned it. True when
+    // the file was read; false when it was refused (a *CHD file, no
+    // environment line, unreadable), stopped by "&Cancel", or no load ran.
+    bool openPath(const QString& path);
+    // "&Next".
+    void next();
+    // What F1 does: the shell's about window.
+    void setAboutAction(std::function<void()> about) { m_about = std::move(about); }
 
   public slots:
     // Escape does nothing: the window is left by "&Next" or "&Cancel" only.
@@ -44,14 +56,15 @@ class FrmSelectFiles final : public QDialog {
 
   private:
     void chooseFile();
-    void next();
     void setLoading(bool loading);
 
     virelda::StatFileState& m_file;
     virelda::NumberFormat m_format;
     DialogService& m_dialogs;
     std::function<void()> m_quitProgram;
-    std::array<QPixmap, 2> m_imgLst;
+    std::function<void()> m_about;
+    // Nothing chosen yet, a file read, a file refused or unreadable.
+    std::array<QPixmap, 3> m_imgLst;
     QLabel* m_statFile;
     QLabel* m_imgStat;
     QPushButton* m_open;
@@ -61,6 +74,7 @@ class FrmSelectFiles final : public QDialog {
     QProgressBar* m_bar;
     QStatusBar* m_status;
     bool m_loading = false;
+    bool m_fileRead = false;
     // "&Cancel" was pressed: a load running then stops at once. The quit
     // routine never returns in the program; where a test's does, the load
     // still must not go on.

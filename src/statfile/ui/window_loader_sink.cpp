@@ -4,6 +4,7 @@
 #include <QProgressBar>
 #include <algorithm>
 
+#include "widgets/byte_text.h"
 #include "widgets/dialog_service.h"
 
 WindowLoaderSink::WindowLoaderSink(QWidget* window, QProgressBar* bar, DialogService& dialogs,
@@ -41,9 +42,7 @@ void WindowLoaderSink::showBox(std::string_view title, std::string_view text,
         icon == virelda::BoxIcon::Warning ? QMessageBox::Warning : QMessageBox::Information;
     applyProgress();
     // A byte of the file is a character: the texts are shown as Latin-1.
-    m_dialogs.message(
-        m_window, boxIcon, QString::fromLatin1(title.data(), static_cast<qsizetype>(title.size())),
-        QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())), QMessageBox::Ok);
+    m_dialogs.message(m_window, boxIcon, Latin1Text(title), Latin1Text(text), QMessageBox::Ok);
 }
 
 void WindowLoaderSink::processPending() {

@@ -1,23 +1,12 @@
-// Helpers for the statistics file tests: fixed-column lines, a sink that
-// records everything the loader asks of the window, and a scratch folder.
+// Lines of statistics files for the tests: fixed-column lines built field by
+// field, whole record lines, and files of them.
 #pragma once
 
-#include <unistd.h>
-
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "../../fuzz/data_dump.h"
-#include "statfile/loader.h"
-
-namespace statfile_test {
+namespace test_support {
 
 // A line of `length` blanks with `tag` in columns 1-4; columns are 1-based.
 class FixedLine {
@@ -83,78 +72,23 @@ inline FixedLine bppLine() {
     return l;
 }
 
-// Records the loader's requests in order. processPending is counted, not
-// logged (it comes once per line).
-class RecordingSink final : public virelda::LoaderSink {
-  public:
-    struct Box {
-        std::string title;
-        std::string text;
-        virelda::BoxIcon icon;
-    };
+// A *BPO line of full length (303) that lists `name`.
+inline std::string bpoLine(std::string_view name, char listType = 'I') {
+    return FixedLine("*BPO", 303).put(21, std::string(1, listType)).put(22, name).str();
+}
 
-    void setProgressVisible(bool visible) override {
-        log.push_back(visible ? "visible" : "hidden");
-    }
-    void setProgress(int percent) override {
-        progress.push_back(percent);
-        log.push_back("progress " + std::to_string(percent));
-    }
-    void showBox(std::string_view title, std::string_view text, virelda::BoxIcon icon) override {
-        boxes.push_back({std::string(title), std::string(text), icon});
-        log.push_back("box " + std::string(title) + ": " + std::string(text));
-    }
-    void processPending() override {
-        ++pending;
-        if (onPending) onPending();
-    }
-    bool stopRequested() const override { return stop; }
+// The object the k'th line of numberedBpoLines lists.
+inline std::string numberedObject(int k) {
+    return "OBJ" + std::to_string(k);
+}
 
-    std::vector<std::string> boxLog() const {
-        std::vector<std::string> out;
-        for (const auto& e : log) {
-            if (e.rfind("box ", 0) == 0) out.push_back(e);
-        }
-        return out;
-    }
-
-    std::vector<std::string> log;
-    std::vector<Box> boxes;
-    std::vector<int> progress;
-    int pending = 0;
-    std::function<void()> onPending;
-    bool stop = false;
-};
-
-// A fresh folder under the system's temporary folder, removed afterwards.
-class ScratchDir {
-  public:
-    ScratchDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "virelda-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        m_path = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    std::string path(std::string_view name) const { return (m_path / name).string(); }
-    std::string write(std::string_view name, std::string_view bytes) const {
-        const std::string file = path(name);
-        std::ofstream out(file, std::ios::binary);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        return file;
-    }
-
-  private:
-    std::filesystem::path m_path;
-};
-
-using data_dump::DataDump;
+// *BPO lines listing numberedObject(first) to numberedObject(first + count - 1),
+// each ended by `end`.
+inline std::string numberedBpoLines(int count, int first = 1, std::string_view end = "\r\n") {
+    std::string out;
+    for (int k = first; k < first + count; ++k) (out += bpoLine(numberedObject(k))) += end;
+    return out;
+}
 
 // Joins lines with CR LF after each.
 inline std::string crlf(std::initializer_list<std::string_view> lines) {
@@ -166,4 +100,4 @@ inline std::string crlf(std::initializer_list<std::string_view> lines) {
     return out;
 }
 
-}  // namespace statfile_test
+}  // namespace test_support

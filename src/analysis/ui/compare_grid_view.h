@@ -1,0 +1,40 @@
+// A grid of the comparison window: whole-row highlight, sort by a header
+// click where the grid sorts, and copy of the highlighted rows (Ctrl+C, the
+// context menu) as tab-separated text.
+#pragma once
+
+#include <QTableView>
+
+class CompareTableModel;
+class QAction;
+
+class CompareGridView final : public QTableView {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CompareGridView)
+
+  public:
+    CompareGridView(const QString& name, CompareTableModel* model, QWidget* parent = nullptr);
+
+    CompareTableModel* gridModel() const { return m_model; }
+
+    // The highlighted rows as the clipboard gets them.
+    QString copyText(bool withHeaders) const;
+    void copy(bool withHeaders);
+    // Widths from the headers and the first rows' texts.
+    void fitColumns();
+    // Just large enough for every row and column (the small fixed grids).
+    void fitToContents();
+
+  signals:
+    // "Create File..." of the context menu.
+    void exportRequested();
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+  private:
+    void applyRowHeight();
+
+    CompareTableModel* m_model;
+};

@@ -1,0 +1,28 @@
+#include "widgets/controls.h"
+
+#include <QColor>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+
+QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+void SetBoxedLook(QLabel* label) {
+    label->setFrameStyle(QFrame::Box | QFrame::Plain);
+    label->setLineWidth(1);
+    label->setAutoFillBackground(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(palette);
+}
+
+bool IsDark(const QColor& back) {
+    // The luma of ITU-R BT.601, in integers.
+    return 299 * back.red() + 587 * back.green() + 114 * back.blue() < 128 * 1000;
+}

@@ -1,0 +1,177 @@
+#include "export_run.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "analysis/analysis.h"
+#include "analysis/compare.h"
+#include "analysis/compare_csv.h"
+#include "analysis/file_writer.h"
+#include "analysis/grid_csv.h"
+#include "analysis/grid_export.h"
+#include "statfile/loader.h"
+
+namespace virelda::exporter {
+
+namespace {
+
+// The boxes the window would show, as lines on standard error; with
+// `prefix` ("FILE: ") where two files are read.
+class StreamSink final : public LoaderSink {
+  public:
+    explicit StreamSink(const ExportStreams& streams, std::string prefix = {})
+        : m_streams(streams), m_prefix(std::move(prefix)) {}
+    void setProgressVisible(bool) override {}
+    void setProgress(int) override {}
+    void showBox(std::string_view, std::string_view text, BoxIcon) override {
+        std::string line = m_prefix;
+        line += text;
+        line += '\n';
+        m_streams.err(line);
+    }
+    void processPending() override {}
+
+  private:
+    const ExportStreams& m_streams;
+    std::string m_prefix;
+};
+
+bool makeFolder(const std::string& folder, const ExportStreams& streams) {
+    std::error_code made;
+    std::filesystem::create_directories(folder, made);
+    if (made && !std::filesystem::is_directory(folder)) {
+        streams.err("virelda-export: cannot make the folder " + folder + ": " + made.message() +
+                    "\n");
+        return false;
+    }
+    return true;
+}
+
+int runCompare(const ExportOptions& options, char localeMark, const ExportStreams& streams) {
+    auto before = std::make_unique<StatFileState>();
+    auto after = std::make_unique<StatFileState>();
+    const std::string& afterPath = *options.compareAfter;
+    for (auto [file, path] : {std::pair{before.get(), &options.file}, {after.get(), &afterPath}}) {
+        StreamSink sink(streams, *path + ": ");
+        if (OpenChosenFile(*file, NumberFormat{localeMark}, sink, *path) != OpenOutcome::Loaded) {
+            streams.err("virelda-export: " + *path + " was refused or could not be read\n");
+            return ExitFileRefused;
+        }
+    }
+    const Comparison comparison =
+        CompareDataSets(before->data, options.file, after->data, afterPath, localeMark);
+    if (!makeFolder(options.outDir, streams)) return ExitWriteFailed;
+    const CompareOptions compareOptions{.perSecond = options.perSecond};
+    int status = ExitWritten;
+    for (const CompareCsvFile csv : CompareCsvFiles) {
+        const std::string path =
+            (std::filesystem::path(options.outDir) / CompareCsvFileName(csv)).string();
+        const auto failure = WriteWholeFile(
+            path, CompareCsvSize(comparison, csv, compareOptions), [&](const auto& write) {
+                return WriteCompareCsv(comparison, csv, compareOptions, write);
+            });
+        if (failure) {
+            streams.err("virelda-export: cannot write " + path + ": " + *failure + "\n");
+            status = ExitWriteFailed;
+        }
+    }
+    return status;
+}
+
+GridId objectGridOf(PoolType pool) {
+    return pool == PoolType::Group ? GridId::GbpObject : GridId::VpObject;
+}
+
+// The header releases, each as the window's: the shared order flips on every
+// release, so it is set to give the direction asked for.
+void applySorts(AnalysisGrids& grids, const std::vector<SortRequest>& sorts, char mark) {
+    GridSortOrder order;
+    for (const SortRequest& sort : sorts) {
+        order.Order = sort.descending ? SortDirection::Ascending : SortDirection::None;
+        SortGridColumn(grids[sort.grid], sort.grid, sort.column, order, mark);
+    }
+}
+
+std::string writeFailure(GridId id, const std::string& path, std::string_view description) {
+    return "virelda-export: " + std::string(gridKind(id).objectName) + ": cannot write " + path +
+           ": " + std::string(description) + "\n";
+}
+
+}  // namespace
+
+int RunExport(const ExportOptions& options, char localeMark, const ExportStreams& streams) {
+    if (options.compareAfter) return runCompare(options, localeMark, streams);
+    const char textMark = options.decimalMark.value_or(localeMark);
+    // CSV numbers carry a point whatever the locale; the file is read as the
+    // window reads it, with the point and the locale's mark.
+    const char cellMark = options.format == OutputFormat::Csv ? '.' : textMark;
+
+    StatFileState file;
+    StreamSink sink(streams);
+    if (OpenChosenFile(file, NumberFormat{localeMark}, sink, options.file) != OpenOutcome::Loaded) {
+        streams.err("virelda-export: " + options.file + " was refused or could not be read\n");
+        return ExitFileRefused;
+    }
+
+    AnalysisGrids grids;
+    FillAllGrids(grids, file.data, 0, cellMark);
+    if (const std::int64_t cut = grids[GridId::GroupPoolInfo].rowsNotShown; cut > 0)
+        streams.err(RowsNotShownText(cut) + "\n");
+    applySorts(grids, options.sorts, cellMark);
+
+    if (const auto& drill = options.partitions) {
+        const GridId objects = objectGridOf(drill->pool);
+        const int dataRows = grids[objects].rowCount() - 1;
+        if (drill->row > dataRows) {
+            streams.err(
+                "virelda-export: --partitions: " + std::string(gridKind(objects).objectName) +
+                " has " + std::to_string(dataRows) + " data rows, not " +
+                std::to_string(drill->row) + "\n");
+            return ExitUsage;
+        }
+        const GridId partitions = *gridKind(objects).partitionGrid;
+        if (!DrillDownPartitions(grids[objects], objects, drill->row, grids[partitions], file.data,
+                                 cellMark))
+            streams.err("virelda-export: row " + std::to_string(drill->row) + " of " +
+                        std::string(gridKind(objects).objectName) +
+                        " has no partitions; its partition grid is written empty\n");
+    }
+
+    if (options.toStandardOutput) {
+        const GridId id = options.grids.front();
+        const bool ok = options.format == OutputFormat::Csv
+                            ? WriteGridCsv(grids[id], id, streams.out)
+                            : WriteGridExport(grids[id], streams.out);
+        if (!ok) {
+            streams.err(writeFailure(id, "standard output", "the write failed"));
+            return ExitWriteFailed;
+        }
+        return ExitWritten;
+    }
+
+    if (!makeFolder(options.outDir, streams)) return ExitWriteFailed;
+    int status = ExitWritten;
+    for (const GridId id : options.grids) {
+        const std::string path =
+            (std::filesystem::path(options.outDir) / GridFileName(id, options.format)).string();
+        const TextGrid& grid = grids[id];
+        std::optional<std::string> failure;
+        if (options.format == OutputFormat::Csv) {
+            failure = WriteWholeFile(path, GridCsvSize(grid, id), [&](const auto& write) {
+                return WriteGridCsv(grid, id, write);
+            });
+        } else {
+            failure = WriteGridFile(grid, path);
+        }
+        if (failure) {
+            streams.err(writeFailure(id, path, *failure));
+            status = ExitWriteFailed;
+        }
+    }
+    return status;
+}
+
+}  // namespace virelda::exporter
