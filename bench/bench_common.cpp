@@ -30,9 +30,9 @@ double peakRssMb() {
 }
 
 long loadQuietly(const std::string& path, virelda::StatFileState& file,
-                 virelda::NumberFormat format) {
+                 virelda::NumberFormat format, const virelda::LoadOptions& options) {
     QuietSink sink;
-    virelda::OpenChosenFile(file, format, sink, path);
+    virelda::OpenChosenFile(file, format, sink, path, options);
     return sink.boxes();
 }
 

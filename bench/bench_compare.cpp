@@ -59,6 +59,7 @@ bool isObjectRecord(const virelda::BpsRecord& r) {
 // (more get pages, another cache), removed, or followed by a new object.
 virelda::StatisticsDataSet changedCopy(const virelda::StatisticsDataSet& data) {
     virelda::StatisticsDataSet copy;
+    copy.Texts = data.Texts;  // the records copied keep their names there
     copy.bppInfo = data.bppInfo;
     copy.BpoList = data.BpoList;
     copy.BpcList = data.BpcList;
@@ -82,7 +83,7 @@ virelda::StatisticsDataSet changedCopy(const virelda::StatisticsDataSet& data) {
             default: {
                 copy.BpsList.push_back(r);
                 virelda::BpsRecord& added = copy.BpsList.emplace_back(r);
-                added.ObjectName.assign("NEW." + std::to_string(objects));
+                added.ObjectName.assign("NEW." + std::to_string(objects), copy.Texts);
                 break;
             }
         }

@@ -15,7 +15,7 @@ double peakRssMb();
 // Loads `path` through the real loader with a sink that answers every box at
 // once; returns the number of boxes shown.
 long loadQuietly(const std::string& path, virelda::StatFileState& file,
-                 virelda::NumberFormat format = {});
+                 virelda::NumberFormat format = {}, const virelda::LoadOptions& options = {});
 
 // The analysis stages ("activate", "sort", "export", "copy", "poolsim") on a loaded data set;
 // returns the process exit code. Defined in bench_analysis.cpp.

@@ -1,7 +1,9 @@
 // virelda-bench STAGE FILE: runs one stage through the real core and prints
 // one line of figures.
-//   load FILE                     load seconds=... bytes=... lines=... bps=... boxes=...
-//   peak_rss_mb=... activate|sort|export FILE     the analysis stages
+//   load FILE [--threads N]       load seconds=... bytes=... lines=... bps=... boxes=...
+//                                 threads=... pieces=... peak_rss_mb=...
+//                                 (N threads read the file; all processors by default)
+//   activate|sort|export FILE     the analysis stages
 //   copy FILE                     copy seconds=... peak_rss_mb=... rows=... bytes=...
 //                                 (100,000 rows of the largest object grid, with headers)
 //   poolsim FILE                  the pool simulation grid: fill, storage, export
@@ -10,9 +12,11 @@
 //   cli-export FILE               virelda-export --all against the load and the exports
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "bench_compare.h"
 #include "bench_stages.h"
@@ -22,22 +26,38 @@ namespace {
 int usage() {
     std::fprintf(
         stderr,
-        "usage: virelda-bench load|activate|sort|export|copy|poolsim|graphs|window|cli-export "
-        "FILE\n");
+        "usage: virelda-bench load FILE [--threads N]\n"
+        "       virelda-bench activate|sort|export|copy|poolsim|graphs|window|cli-export FILE\n");
     return 2;
 }
 
-int runLoad(const std::string& path) {
+int runLoad(const std::string& path, unsigned threads) {
     // The data set of a large file does not belong on the stack.
     auto file = std::make_unique<virelda::StatFileState>();
+    virelda::LoadOptions options;
+    options.threads = threads;
     const auto start = std::chrono::steady_clock::now();
-    const long boxes = bench::loadQuietly(path, *file);
+    const long boxes = bench::loadQuietly(path, *file, {}, options);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    std::printf("load seconds=%.4f bytes=%lld lines=%ld bps=%ld boxes=%ld peak_rss_mb=%.1f\n",
-                elapsed.count(), static_cast<long long>(file->loader.StatFileLength),
-                static_cast<long>(file->loader.LineCounter),
-                static_cast<long>(file->data.BpsCount()), boxes, bench::peakRssMb());
+    const unsigned used = threads != 0 ? threads : std::thread::hardware_concurrency();
+    std::printf(
+        "load seconds=%.4f bytes=%lld lines=%ld bps=%ld boxes=%ld threads=%u pieces=%d "
+        "peak_rss_mb=%.1f\n",
+        elapsed.count(), static_cast<long long>(file->loader.StatFileLength),
+        static_cast<long>(file->loader.LineCounter), static_cast<long>(file->data.BpsCount()),
+        boxes, used, file->loader.pieces, bench::peakRssMb());
     return 0;
+}
+
+// "--threads N" after the file, N >= 1.
+bool threadsOption(int argc, char** argv, unsigned& threads) {
+    if (argc == 3) return true;
+    if (argc != 5 || std::string_view(argv[3]) != "--threads") return false;
+    char* end = nullptr;
+    const unsigned long n = std::strtoul(argv[4], &end, 10);
+    if (end == argv[4] || *end != '\0' || n == 0 || n > 1024) return false;
+    threads = static_cast<unsigned>(n);
+    return true;
 }
 
 }  // namespace
@@ -45,10 +65,14 @@ int runLoad(const std::string& path) {
 int main(int argc, char** argv) {
     if (argc >= 2 && std::string_view(argv[1]) == "compare")
         return bench::runCompareStage(argc - 2, argv + 2);
+    if (argc >= 3 && std::string_view(argv[1]) == "load") {
+        unsigned threads = 0;
+        if (!threadsOption(argc, argv, threads)) return usage();
+        return runLoad(argv[2], threads);
+    }
     if (argc != 3) return usage();
     const std::string_view stage = argv[1];
     const std::string path = argv[2];
-    if (stage == "load") return runLoad(path);
     if (stage == "activate" || stage == "sort" || stage == "export" || stage == "copy" ||
         stage == "poolsim") {
         return bench::runAnalysisStage(stage, path);

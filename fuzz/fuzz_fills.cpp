@@ -175,7 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                 r.RecordType.assign(in.pick(kRecordTypes));
                 r.Cache.assign(in.pick(kCaches));
                 r.SSName.assign(in.pick(kSsNames));
-                r.ObjectName.assign(in.pick(kObjectNames));
+                r.ObjectName.assign(in.pick(kObjectNames), data->Texts);
                 r.PartitionNo = static_cast<std::int8_t>(in.u8());
                 r.Partitions = static_cast<std::int8_t>(in.u8());
                 r.GetPages = in.i16();
@@ -190,13 +190,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             case 1: {
                 virelda::BpoRecord& r = data->BpoList.emplace_back();
                 r.ListType.assign(in.pick(kListTypes));
-                r.ObjectName.assign(in.pick(kObjectNames));
+                r.ObjectName.assign(in.pick(kObjectNames), data->Texts);
                 break;
             }
             case 2: {
                 virelda::BpcRecord& r = data->BpcList.emplace_back();
                 r.Cache.assign(in.pick(kCaches));
-                r.ObjectName.assign(in.pick(kObjectNames));
+                r.ObjectName.assign(in.pick(kObjectNames), data->Texts);
                 r.PartitionNo = in.i16();
                 break;
             }

@@ -51,13 +51,13 @@ std::string_view ssName(const BpsRecord& r) {
     return trimmedField(r.SSName.view());
 }
 std::string_view objectName(const BpsRecord& r) {
-    return trimmedField(r.ObjectName.view());
+    return r.ObjectName.trimmed();
 }
 std::string_view objectName(const BpoRecord& r) {
-    return trimmedField(r.ObjectName.view());
+    return r.ObjectName.trimmed();
 }
 std::string_view objectName(const BpcRecord& r) {
-    return trimmedField(r.ObjectName.view());
+    return r.ObjectName.trimmed();
 }
 std::string_view listType(const BpoRecord& r) {
     return r.ListType.view();

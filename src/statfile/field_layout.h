@@ -29,9 +29,14 @@ inline std::string_view cutField(std::string_view line, FieldPos pos) {
     return line.substr(from, static_cast<std::size_t>(pos.width));
 }
 
+// The one width of the long texts, kept trimmed in the data set's arena.
+inline constexpr std::size_t LongTextWidth = 282;
+using LongText = TrimmedText<LongTextWidth>;
+
 // How a field's text becomes its member's value.
 enum class FieldKind : std::uint8_t {
     Text,              // a FixedText of `textSize` characters
+    LongText,          // a LongText
     Int32,             // std::int32_t
     Int16,             // std::int16_t
     Real,              // double
@@ -54,6 +59,10 @@ class TableBuilder {
   public:
     constexpr void text(int start, int width, std::size_t offset, std::size_t size) {
         add(start, width, FieldKind::Text, offset, size);
+    }
+    constexpr void longText(int start, int width, std::size_t offset) {
+        if (width != static_cast<int>(LongTextWidth)) throw "a long text is LongTextWidth wide";
+        add(start, width, FieldKind::LongText, offset, LongTextWidth);
     }
     constexpr void number(int start, int width, FieldKind kind, std::size_t offset) {
         add(start, width, kind, offset, 0);
@@ -86,7 +95,7 @@ constexpr std::size_t elementOffset(std::size_t arrayOffset, int k) {
 // bytes at its own: the records must be laid out plainly.
 static_assert(std::is_standard_layout_v<BppInfo> && std::is_standard_layout_v<BpsRecord> &&
               std::is_standard_layout_v<BpoRecord> && std::is_standard_layout_v<BpcRecord>);
-static_assert(sizeof(FixedText<282>) == 282 && sizeof(FixedText<1>) == 1);
+static_assert(sizeof(FixedText<16>) == 16 && sizeof(FixedText<1>) == 1);
 
 }  // namespace layout_detail
 
@@ -152,7 +161,7 @@ inline constexpr std::array<RecordField, BpsFieldCount> BpsFields = [] {
     t.number(53, 10, K::Int32, offsetof(BpsRecord, GPUsed));
     t.number(63, 6, K::Real, offsetof(BpsRecord, ReplPercent));
     // Columns 69 to 76 hold nothing the program reads.
-    t.text(77, 282, offsetof(BpsRecord, ObjectName), sizeof(BpsRecord::ObjectName));
+    t.longText(77, 282, offsetof(BpsRecord, ObjectName));
     t.number(359, 5, K::Int16, offsetof(BpsRecord, Partitions));
     t.number(364, 5, K::Int16, offsetof(BpsRecord, PartitionNo));
     for (int j = 1; j <= MaxSimulations; ++j) {
@@ -180,7 +189,7 @@ inline constexpr std::array<RecordField, 3> BpoFields = [] {
     layout_detail::TableBuilder<3> t;
     t.text(5, 16, offsetof(BpoRecord, HeaderText), sizeof(BpoRecord::HeaderText));
     t.text(21, 1, offsetof(BpoRecord, ListType), sizeof(BpoRecord::ListType));
-    t.text(22, 282, offsetof(BpoRecord, ObjectName), sizeof(BpoRecord::ObjectName));
+    t.longText(22, 282, offsetof(BpoRecord, ObjectName));
     return t.done();
 }();
 
@@ -188,7 +197,7 @@ inline constexpr std::array<RecordField, 4> BpcFields = [] {
     layout_detail::TableBuilder<4> t;
     t.text(5, 16, offsetof(BpcRecord, HeaderText), sizeof(BpcRecord::HeaderText));
     t.text(21, 6, offsetof(BpcRecord, Cache), sizeof(BpcRecord::Cache));
-    t.text(27, 282, offsetof(BpcRecord, ObjectName), sizeof(BpcRecord::ObjectName));
+    t.longText(27, 282, offsetof(BpcRecord, ObjectName));
     t.number(309, 5, FieldKind::Int16, offsetof(BpcRecord, PartitionNo));
     return t.done();
 }();

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #ifdef _WIN32
 #include <io.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -37,6 +38,21 @@ int openForReading(const char* path) {
 ReadCount readFile(int fd, char* into, std::size_t count) {
     return ::_read(fd, into, static_cast<unsigned>(std::min<std::size_t>(count, 1u << 30)));
 }
+// A read at `offset` that leaves the file position alone for the other readers.
+ReadCount readFileAt(int fd, char* into, std::size_t count, std::int64_t offset) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset));
+    at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
+    DWORD done = 0;
+    const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+    if (!::ReadFile(handle, into, static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30)), &done,
+                    &at)) {
+        if (::GetLastError() == ERROR_HANDLE_EOF) return 0;
+        errno = EIO;
+        return -1;
+    }
+    return static_cast<ReadCount>(done);
+}
 void closeFile(int fd) {
     ::_close(fd);
 }
@@ -57,6 +73,9 @@ int openForReading(const char* path) {
 }
 ReadCount readFile(int fd, char* into, std::size_t count) {
     return ::read(fd, into, count);
+}
+ReadCount readFileAt(int fd, char* into, std::size_t count, std::int64_t offset) {
+    return ::pread(fd, into, count, static_cast<off_t>(offset));
 }
 void closeFile(int fd) {
     ::close(fd);
@@ -93,10 +112,11 @@ int openRegular(const std::string& path, int& error, FileStatus& status) {
     return fd;
 }
 
-// A read that retries an interrupted call.
-ReadCount readSome(int fd, char* into, std::size_t count) {
+// A read that retries an interrupted call; at `offset` unless it is negative.
+ReadCount readSome(int fd, char* into, std::size_t count, std::int64_t offset = -1) {
     for (;;) {
-        const ReadCount n = readFile(fd, into, count);
+        const ReadCount n =
+            offset < 0 ? readFile(fd, into, count) : readFileAt(fd, into, count, offset);
         if (n >= 0 || errno != EINTR) return n;
     }
 }
@@ -116,26 +136,16 @@ bool LineSource::open(const std::string& path, std::string& error) {
         error = std::strerror(err);
         return false;
     }
-    // A small file needs no more than its own length; the buffer is written
-    // before it is read, so it is not cleared.
-    const auto capacity = static_cast<std::size_t>(
-        std::clamp<std::int64_t>(status.size, 1, static_cast<std::int64_t>(BlockBytes)));
-    if (capacity > m_capacity) {
-        m_buffer.reset();
-        m_capacity = 0;
-        try {
-            m_buffer.reset(new char[capacity]);
-        } catch (const std::bad_alloc&) {
-            closeFile(fd);
-            error = std::strerror(ENOMEM);
-            return false;
-        }
+    if (!makeBuffer(status.size, error)) {
+        closeFile(fd);
+        return false;
     }
-    m_capacity = capacity;
 #ifdef POSIX_FADV_SEQUENTIAL
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
     m_fd = fd;
+    m_ownsFd = true;
+    m_base = 0;
     m_size = status.size;
     m_path = path;
     m_device = status.device;
@@ -143,9 +153,48 @@ bool LineSource::open(const std::string& path, std::string& error) {
     return true;
 }
 
+bool LineSource::openRange(const LineSource& file, std::int64_t begin, std::int64_t end,
+                           std::string& error) {
+    close();
+    if (!file.isOpen()) {
+        error = std::strerror(EBADF);
+        return false;
+    }
+    if (!makeBuffer(std::min<std::int64_t>(end - begin, RangeBlockBytes), error)) return false;
+    m_fd = file.m_fd;
+    m_ownsFd = false;
+    m_base = begin;
+    m_size = end - begin;
+    m_path = file.m_path;
+    m_device = file.m_device;
+    m_inode = file.m_inode;
+    return true;
+}
+
+bool LineSource::makeBuffer(std::int64_t bytes, std::string& error) {
+    // A small file needs no more than its own length; the buffer is written
+    // before it is read, so it is not cleared.
+    const auto capacity = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(bytes, 1, static_cast<std::int64_t>(BlockBytes)));
+    if (capacity > m_capacity) {
+        m_buffer.reset();
+        m_capacity = 0;
+        try {
+            m_buffer.reset(new char[capacity]);
+        } catch (const std::bad_alloc&) {
+            error = std::strerror(ENOMEM);
+            return false;
+        }
+    }
+    m_capacity = capacity;
+    return true;
+}
+
 void LineSource::close() {
-    if (m_fd >= 0) closeFile(m_fd);
+    if (m_fd >= 0 && m_ownsFd) closeFile(m_fd);
     m_fd = -1;
+    m_ownsFd = true;
+    m_base = 0;
     m_consumed = 0;
     m_pos = m_end = 0;
     m_eof = false;
@@ -183,15 +232,18 @@ bool LineSource::fill() {
         m_eof = true;
         return false;
     }
-    // One look per block: cheap beside a block's parse.
-    if (m_consumed > 0 && !stillThere()) {
+    // One look per block: cheap beside a block's parse. A range of the file
+    // looks before its first block too, as a whole file's read would.
+    if ((m_consumed > 0 || m_base > 0) && !stillThere()) {
         m_eof = true;
         return false;
     }
     const std::size_t free = m_capacity - m_end;
     const std::size_t room =
         left < static_cast<std::int64_t>(free) ? static_cast<std::size_t>(left) : free;
-    const ReadCount n = readSome(m_fd, m_buffer.get() + m_end, room);
+    // Positioned reads leave the descriptor's position alone for the others
+    // that share it.
+    const ReadCount n = readSome(m_fd, m_buffer.get() + m_end, room, m_base + m_consumed);
     if (n > 0) {
         m_end += static_cast<std::size_t>(n);
         m_consumed += n;
@@ -226,6 +278,20 @@ bool LineSource::atEnd() {
     m_pos = m_end = 0;
     fill();
     return m_pos == m_end && m_pendingError.empty();
+}
+
+std::int64_t LineSource::readAt(char* into, std::size_t count, std::int64_t offset) const {
+    if (m_fd < 0) {
+        errno = EBADF;
+        return -1;
+    }
+    return static_cast<std::int64_t>(readSome(m_fd, into, count, offset));
+}
+
+std::int64_t LineSource::position() {
+    skipLineFeedAfterCr();
+    if (!m_pendingError.empty()) return -1;
+    return m_base + m_consumed - static_cast<std::int64_t>(m_end - m_pos);
 }
 
 bool LineSource::next(StatLine& line, std::string& error) {

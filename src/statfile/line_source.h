@@ -30,6 +30,9 @@ class LineSource {
   public:
     static constexpr std::size_t BlockBytes = std::size_t{1} << 20;
     static constexpr std::size_t LongLineHead = 4096;
+    // A range's blocks: small enough to stay in a core's own cache between
+    // the copy and the scan, as the threads that read ranges share the rest.
+    static constexpr std::int64_t RangeBlockBytes = 256 * 1024;
 
     LineSource() = default;
     ~LineSource();
@@ -44,10 +47,19 @@ class LineSource {
     // a FIFO) is refused without a single read, so it can neither block nor
     // feed an endless line. On failure returns the system's description.
     bool open(const std::string& path, std::string& error);
+    // Reads the bytes [begin, end) of the file `file` has open, with
+    // positioned reads, so that any number of sources share one open file
+    // (each on its own thread). Every block is preceded by the check that the
+    // path still names that file. `file` must stay open meanwhile.
+    bool openRange(const LineSource& file, std::int64_t begin, std::int64_t end,
+                   std::string& error);
     void close();
     bool isOpen() const { return m_fd >= 0; }
     // The length at the open: what will be read.
     std::int64_t size() const { return m_size; }
+    // A read of up to `count` bytes at `offset` of the open file, which moves
+    // nothing of this source. The bytes read, or -1 (errno set).
+    std::int64_t readAt(char* into, std::size_t count, std::int64_t offset) const;
     // Kept across open and close.
     void setLongLinePause(LongLinePause pause) { m_pause = std::move(pause); }
     // The pause stopped the read: next() failed without an error and the
@@ -57,6 +69,9 @@ class LineSource {
     // True when no byte is left (or no file is open) and no failure waits to
     // be reported by the next read.
     bool atEnd();
+    // Where the next line starts in the file; -1 when a failure waits to be
+    // reported by the next read.
+    std::int64_t position();
     // The next line. False when it could not be read in full; `error` then
     // holds the description and `line` what was read before the failure
     // (empty past the end of the file).
@@ -66,6 +81,8 @@ class LineSource {
     // Appends more bytes after m_end; false at the end of the file or on a
     // failure (kept in m_pendingError).
     bool fill();
+    // Allocates the block buffer for `bytes` to read.
+    bool makeBuffer(std::int64_t bytes, std::string& error);
     // False when the path no longer names the file that was opened (deleted,
     // or another file put in its place); m_pendingError then says why.
     bool stillThere();
@@ -73,6 +90,8 @@ class LineSource {
     bool readLongLine(StatLine& line);
 
     int m_fd = -1;
+    bool m_ownsFd = true;
+    std::int64_t m_base = 0;  // where the bytes read start in the file
     std::int64_t m_size = 0;
     std::int64_t m_consumed = 0;  // bytes taken from the file so far
     std::unique_ptr<char[]> m_buffer;

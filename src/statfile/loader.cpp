@@ -1,9 +1,5 @@
 #include "statfile/loader.h"
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -15,6 +11,7 @@
 #include "statfile/blanks.h"
 #include "statfile/line_source.h"
 #include "statfile/numbers.h"
+#include "statfile/parallel_load.h"
 
 namespace virelda {
 
@@ -25,28 +22,15 @@ constexpr std::string_view kDivisionByZero = "Division by zero";
 // A full *BPS line and its CR LF: the size of most records of a large file.
 constexpr std::int64_t kBpsLineBytes = 988;
 
-// Tens of megabytes of records filled in one go: huge pages spare a page
-// fault per 4 KB. Only a hint; nothing depends on it.
-void adviseHugePages(void* data, std::size_t bytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
-    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kHuge - 1);
-    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    (void)data;
-    (void)bytes;
-#endif
-}
-
 // One run of LoadStatFile: the open file, the counters and the progress.
 class Load {
   public:
-    Load(StatFileState& file, NumberFormat format, LoaderSink& sink)
+    Load(StatFileState& file, NumberFormat format, LoaderSink& sink, const LoadOptions& options)
         : m_data(file.data),
           m_state(file.loader),
           m_sink(sink),
-          m_ctx{m_data, m_state, sink, format} {}
+          m_ctx{m_data, m_state, sink, format},
+          m_options(options) {}
 
     void run() {
         StatisticsDataSet& data = m_data;
@@ -69,6 +53,7 @@ class Load {
         m_state.BytesRead = 0;
         m_state.LineCounter = 0;
         m_state.outOfMemory = false;
+        m_state.pieces = 0;
         if (m_file.isOpen()) {
             m_state.StatFileLength = m_file.size();
             m_lengthTaken = true;
@@ -84,12 +69,19 @@ class Load {
             return;
         }
         m_sink.setProgressVisible(true);
-        // A record that finds no memory has had its box; every later one
-        // would only repeat it, so the load ends as after a read failure.
-        while (!m_sink.stopRequested() && !m_state.outOfMemory && !m_file.atEnd()) {
-            const StatLine line = ReadStatLine();
-            if (m_stopped) return;
-            dispatch(line.text);
+        ParallelLoadContext parallel{
+            m_file, m_data, m_state, m_sink, m_ctx.format, m_options, [this](std::int64_t bytes) {
+                if (m_state.StatFileLength > 0) showProgress(percentOf(bytes));
+            }};
+        switch (LoadInParallel(parallel)) {
+            case ParallelOutcome::Stopped:
+                return;
+            case ParallelOutcome::Read:
+                break;
+            case ParallelOutcome::Declined:
+                readLines();
+                if (m_stopped) return;
+                break;
         }
         if (m_sink.stopRequested()) return;
         m_sink.setProgressVisible(false);
@@ -99,6 +91,17 @@ class Load {
     }
 
   private:
+    // The record lines one by one on this thread.
+    void readLines() {
+        // A record that finds no memory has had its box; every later one
+        // would only repeat it, so the load ends as after a read failure.
+        while (!m_sink.stopRequested() && !m_state.outOfMemory && !m_file.atEnd()) {
+            const StatLine line = ReadStatLine();
+            if (m_stopped) return;
+            dispatch(line.text);
+        }
+    }
+
     void fail(std::string_view description) {
         m_sink.showBox(kLoaderTitle, description, BoxIcon::Information);
     }
@@ -115,7 +118,7 @@ class Load {
         } catch (const std::bad_alloc&) {
             return;  // the list grows as it goes instead
         }
-        adviseHugePages(list.data(), list.capacity() * sizeof(BpsRecord));
+        AdviseHugePages(list.data(), list.capacity() * sizeof(BpsRecord));
     }
 
     void CheckEnvLine() {
@@ -203,6 +206,7 @@ class Load {
     LoaderState& m_state;
     LoaderSink& m_sink;
     ReaderContext m_ctx;
+    const LoadOptions& m_options;
     LineSource m_file;
     bool m_lengthTaken = false;
     bool m_stopped = false;  // a stop ended the read inside a line
@@ -211,12 +215,13 @@ class Load {
 
 }  // namespace
 
-void LoadStatFile(StatFileState& file, NumberFormat format, LoaderSink& sink) {
-    Load(file, format, sink).run();
+void LoadStatFile(StatFileState& file, NumberFormat format, LoaderSink& sink,
+                  const LoadOptions& options) {
+    Load(file, format, sink, options).run();
 }
 
 OpenOutcome OpenStatFile(StatFileState& file, NumberFormat format, LoaderSink& sink,
-                         std::string_view pathText) {
+                         std::string_view pathText, const LoadOptions& options) {
     file.loader.StatFilePath = std::string(trimBlanks(pathText));
     // A first line of gigabytes must not freeze the window either.
     bool stopped = false;
@@ -227,16 +232,16 @@ OpenOutcome OpenStatFile(StatFileState& file, NumberFormat format, LoaderSink& s
     };
     if (FirstLineHasChd(file.loader.StatFilePath, keepGoing)) return OpenOutcome::Refused;
     if (stopped) return OpenOutcome::Stopped;
-    LoadStatFile(file, format, sink);
+    LoadStatFile(file, format, sink, options);
     if (sink.stopRequested()) return OpenOutcome::Stopped;
     // A file that cannot be opened or read has no ENV line either.
     return file.loader.fileCompatabilityError ? OpenOutcome::Refused : OpenOutcome::Loaded;
 }
 
 OpenOutcome OpenChosenFile(StatFileState& file, NumberFormat format, LoaderSink& sink,
-                           std::string_view chosenPath) {
+                           std::string_view chosenPath, const LoadOptions& options) {
     ResetDataSet(file.data);
-    return OpenStatFile(file, format, sink, chosenPath);  // trims the path
+    return OpenStatFile(file, format, sink, chosenPath, options);  // trims the path
 }
 
 }  // namespace virelda

@@ -42,6 +42,9 @@ struct LoaderState {
     std::int32_t FieldCounter = 0;
     bool fileCompatabilityError = false;
     bool outOfMemory = false;  // a record found no memory: the load ends
+    // The pieces threads read the record lines in; 0 when the calling thread
+    // read them alone.
+    std::int32_t pieces = 0;
 };
 
 // What a load fills: the data set and the loader's counters, kept from one
@@ -66,9 +69,28 @@ std::string ReaderErrorText(std::string_view description, std::int32_t field, st
 
 // A seam for tests: when set, called before a record is appended to its
 // list, with the list's size; throwing std::bad_alloc from it stands for
-// memory running out. The program never sets it.
+// memory running out. A parallel load calls it from its threads, with the
+// record's place in the list. The program never sets it.
 using RecordAppendHook = void (*)(std::size_t listSize);
 extern RecordAppendHook RecordAppendHookForTesting;
+
+class LoaderThreads;
+
+// How a load may use the machine's processors. What the user sees is the
+// same whichever way it reads: the same records, boxes and counters.
+struct LoadOptions {
+    // Threads that read the record lines; 0: one per processor. With 1 the
+    // calling thread reads the file alone.
+    unsigned threads = 0;
+    // Above 0: the record lines are cut into pieces of about this many bytes
+    // and read by the threads, however small the file (for tests and the
+    // fuzz target). 0: pieces by the file's size, and a small file read by
+    // the calling thread alone.
+    std::int64_t pieceBytes = 0;
+    // Threads made once for many loads, used however few they are (and
+    // `threads` then ignored); none: a load makes its own.
+    LoaderThreads* threadPool = nullptr;
+};
 
 void ReadBppRecord(std::string_view line, ReaderContext& ctx);
 void ReadBpsRecord(std::string_view line, ReaderContext& ctx);
@@ -86,12 +108,13 @@ enum class OpenOutcome : std::uint8_t { Loaded, Refused, Stopped };
 // load opened them; anything else gets the file failure box. A load ends
 // early, without further boxes, once the sink's stopRequested() says so.
 OpenOutcome OpenChosenFile(StatFileState& file, NumberFormat format, LoaderSink& sink,
-                           std::string_view chosenPath);
+                           std::string_view chosenPath, const LoadOptions& options = {});
 
 // The two steps of OpenChosenFile after the reset: StatFilePath from the
 // trimmed path text and the *CHD refusal, then the load itself.
 OpenOutcome OpenStatFile(StatFileState& file, NumberFormat format, LoaderSink& sink,
-                         std::string_view pathText);
-void LoadStatFile(StatFileState& file, NumberFormat format, LoaderSink& sink);
+                         std::string_view pathText, const LoadOptions& options = {});
+void LoadStatFile(StatFileState& file, NumberFormat format, LoaderSink& sink,
+                  const LoadOptions& options = {});
 
 }  // namespace virelda

@@ -31,7 +31,7 @@ StatisticsDataSet dataSet(std::int16_t simulations, std::vector<std::string_view
     data.bppInfo.NoOfMembers = static_cast<std::int32_t>(members.size());
     for (std::size_t i = 0; i < members.size(); ++i)
         data.bppInfo.MemberName[i + 1].assign(members[i]);
-    data.BpsList = std::move(records);
+    data.BpsList.assign(records.begin(), records.end());
     return data;
 }
 

@@ -25,10 +25,12 @@
 #include <thread>
 #include <vector>
 
+#include "../../fuzz/data_dump.h"
 #include "../../fuzz/framing_model.h"
 #include "statfile/dataset.h"
 #include "statfile/line_source.h"
 #include "statfile/loader.h"
+#include "statfile/loader_threads.h"
 #include "support/recording_sink.h"
 #include "support/scratch_dir.h"
 #include "support/stat_lines.h"
@@ -408,7 +410,7 @@ TEST_F(Loader, LongLinesAndBlockSeams) {
     EXPECT_TRUE(sink.boxes.empty());
     ASSERT_EQ(file.data.BpoCount(), 2);
     EXPECT_EQ(file.data.BpoList[0].ListType.view(), "I");
-    EXPECT_EQ(file.data.BpoList[0].ObjectName.view(), std::string(282, 'z'));
+    EXPECT_EQ(file.data.BpoList[0].ObjectName.padded(), std::string(282, 'z'));
     EXPECT_EQ(file.data.BpoList[1].ObjectName.trimmed(), "LAST");
     EXPECT_EQ(file.loader.LineCounter, 3);
     EXPECT_EQ(file.loader.BytesRead, static_cast<std::int64_t>(bytes.size()) + 2);
@@ -706,6 +708,53 @@ TEST(LoaderChangingFile, FileRemovedOrReplacedWhileReadEndsTheLoadWithTheFailure
     }
 }
 
+// Threads reading a file that is cut meanwhile: the first piece that meets the
+// cut ends the load with the one box, what came before it kept in order.
+TEST(LoaderChangingFile, FileCutWhileThreadsReadIt) {
+    constexpr int Lines = 12000;
+    static std::string path;  // for the hook, which takes no captures
+    static std::atomic<bool> cut{false};
+    ScratchDir dir;
+    path = dir.path("cut.gbp");
+    BpoFile::write(path, Lines);
+    cut = false;
+    struct HookGuard {
+        ~HookGuard() { RecordAppendHookForTesting = nullptr; }
+    } guard;
+    // A thread about to fill record 2000 cuts the file in the middle of line 8000.
+    RecordAppendHookForTesting = [](std::size_t index) {
+        if (index == 2000 && !cut.exchange(true)) {
+            const auto at = BpoFile::Env.size() + BpoFile::LineBytes * 8000 + 100;
+            if (truncate(path.c_str(), static_cast<off_t>(at)) != 0) std::abort();
+        }
+    };
+    LoaderThreads threads(4);
+    LoadOptions options;
+    options.threadPool = &threads;
+    options.pieceBytes = 64 * 1024;
+    LoadResult r;
+    OpenChosenFile(r.file, NumberFormat{}, r.sink, path, options);
+    EXPECT_TRUE(cut);
+    EXPECT_GT(r.file.loader.pieces, 1);
+    BpoFile::expectPrefix(r.file.data);
+    // Every piece before the cut was read before it, as a rule; but a piece
+    // read at once after it fails too.
+    ASSERT_LE(r.sink.boxes.size(), 1u);
+    if (!r.sink.boxes.empty()) {
+        EXPECT_EQ(r.sink.boxes[0].title, "Read GBP File");
+        EXPECT_EQ(r.sink.boxes[0].icon, BoxIcon::Information);
+        EXPECT_EQ(r.sink.boxes[0].text, "Input past end of file");
+        EXPECT_LE(r.file.data.BpoCount(), 8000);
+        // The environment line, the records, and the line that could not be read.
+        EXPECT_EQ(r.file.loader.LineCounter, r.file.data.BpoCount() + 2);
+    } else {
+        EXPECT_EQ(r.file.data.BpoCount(), Lines);
+    }
+    ASSERT_FALSE(r.sink.visibility.empty());
+    EXPECT_FALSE(r.sink.visibility.back());
+    EXPECT_EQ(r.sink.lastPercent(), 100);
+}
+
 // A collector still writing: the load reads the file as it was when it was
 // opened, however much is appended meanwhile, and the bar ends at 100.
 TEST(LoaderChangingFile, GrowingFileIsReadAsItWasAtTheOpen) {
@@ -819,10 +868,21 @@ TEST(LoaderOutOfMemory, OneBoxAndTheLoadEndsWithWhatWasRead) {
 
 // One line of tens of megabytes, read in blocks: the window's messages run
 // between the blocks, and a stop then ends the read at once, silently.
-class LoaderLongLine : public ::testing::Test {
+// Read by the calling thread alone, and by several (which let the window's
+// messages run by the clock while they read).
+class LoaderLongLine : public ::testing::TestWithParam<bool> {
   protected:
     static constexpr std::size_t LineBytes = 48u << 20;
-    static constexpr int StopAt = 6;
+
+    bool parallel() const { return GetParam(); }
+    // The threads' first pass of messages comes after some milliseconds, when
+    // they may have read much more than a block.
+    int stopAt() const { return parallel() ? 2 : 6; }
+    LoadOptions options() const {
+        LoadOptions o;
+        o.threads = parallel() ? 4 : 1;
+        return o;
+    }
 
     // `first` ahead of a line of LineBytes without "*CHD", then a record.
     std::string writeFile(const std::string& first) {
@@ -834,18 +894,19 @@ class LoaderLongLine : public ::testing::Test {
         return path;
     }
 
-    // Loads `path`, a stop asked for in the StopAt'th pass of messages.
+    // Loads `path`, a stop asked for in the stopAt()'th pass of messages.
     void loadWithStop(const std::string& path) {
         r.sink.onPending = [&] {
-            if (r.sink.pending == StopAt) r.sink.stop = true;
+            if (r.sink.pending == stopAt()) r.sink.stop = true;
         };
         ASSERT_TRUE(finishesInTime(
-            [&] { outcome = OpenChosenFile(r.file, NumberFormat{}, r.sink, path); }, [] {}));
+            [&] { outcome = OpenChosenFile(r.file, NumberFormat{}, r.sink, path, options()); },
+            [] {}));
     }
 
     void expectStoppedQuietly() {
         EXPECT_EQ(outcome, OpenOutcome::Stopped);
-        EXPECT_EQ(r.sink.pending, StopAt) << "read on after the stop";
+        EXPECT_EQ(r.sink.pending, stopAt()) << "read on after the stop";
         EXPECT_TRUE(r.sink.boxes.empty());
         EXPECT_EQ(r.file.data.BpoCount(), 0);
     }
@@ -855,19 +916,24 @@ class LoaderLongLine : public ::testing::Test {
     OpenOutcome outcome = OpenOutcome::Loaded;
 };
 
-TEST_F(LoaderLongLine, StopDuringALongRecordLine) {
+INSTANTIATE_TEST_SUITE_P(Threads, LoaderLongLine, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "parallel" : "serial"; });
+
+TEST_P(LoaderLongLine, StopDuringALongRecordLine) {
     loadWithStop(writeFile("ENV\r\n"));
     expectStoppedQuietly();
     EXPECT_EQ(r.file.loader.LineCounter, 1);  // only the ENV line counted
     // The bar moved during the line, and the read stopped near its start.
-    EXPECT_GT(r.sink.maxPercent(), 0);
+    if (!parallel()) {
+        EXPECT_GT(r.sink.maxPercent(), 0);
+    }
     EXPECT_LT(r.sink.maxPercent(), 50);
     // Left as a stop leaves a load: the bar not hidden again.
     ASSERT_FALSE(r.sink.visibility.empty());
     EXPECT_TRUE(r.sink.visibility.back());
 }
 
-TEST_F(LoaderLongLine, StopDuringTheFirstLineCheck) {
+TEST_P(LoaderLongLine, StopDuringTheFirstLineCheck) {
     // The long line is the first: the *CHD check reads it before the load.
     loadWithStop(writeFile(""));
     expectStoppedQuietly();
@@ -876,7 +942,7 @@ TEST_F(LoaderLongLine, StopDuringTheFirstLineCheck) {
     EXPECT_EQ(r.sink.maxPercent(), -1);
 }
 
-TEST_F(LoaderLongLine, WithoutAStopMessagesRunThroughoutTheLine) {
+TEST_P(LoaderLongLine, WithoutAStopMessagesRunThroughoutTheLine) {
     struct Case {
         const char* name;
         std::string first;
@@ -890,14 +956,20 @@ TEST_F(LoaderLongLine, WithoutAStopMessagesRunThroughoutTheLine) {
         LoadResult plain;
         std::vector<int> percentAtPass;
         plain.sink.onPending = [&] { percentAtPass.push_back(plain.sink.lastPercent()); };
-        OpenChosenFile(plain.file, NumberFormat{}, plain.sink, writeFile(c.first));
-        EXPECT_GE(plain.sink.pending, c.minPasses);
+        OpenChosenFile(plain.file, NumberFormat{}, plain.sink, writeFile(c.first), options());
+        // Threads reading a record line let them run by the clock instead.
+        if (!parallel() || c.first.empty()) {
+            EXPECT_GE(plain.sink.pending, c.minPasses);
+        }
         if (!c.first.empty()) {
             EXPECT_EQ(plain.file.data.BpoCount(), 2);
             EXPECT_TRUE(plain.sink.boxes.empty());
+            EXPECT_EQ(plain.sink.lastPercent(), 100);
             // The bar took steps through the line, not one jump at its end.
             const auto distinct = std::set<int>(percentAtPass.begin(), percentAtPass.end());
-            EXPECT_GT(distinct.size(), static_cast<std::size_t>(loadBlocks / 2));
+            if (!parallel()) {
+                EXPECT_GT(distinct.size(), static_cast<std::size_t>(loadBlocks / 2));
+            }
         }
     }
 }
@@ -932,59 +1004,7 @@ TEST(LineSourceTest, FileThatShrinksWhileReadEndsWithTheFailure) {
 
 namespace {
 
-// Every field of a data set as text, reals bit for bit.
-class DataDump {
-  public:
-    explicit DataDump(const StatisticsDataSet& d) {
-        const BppInfo& b = d.bppInfo;
-        add(b.HeaderText, b.CollectionDate, b.CollectionTime, b.SystemName, b.Db2Version,
-            b.HeaderCode, b.DsGroup, b.RecordsLost, b.NoOfMembers, b.BufferPool, b.BpCache,
-            b.NoOfSimulations, b.ElapsedTime);
-        for (int i = 1; i <= MaxMembers; ++i) {
-            add(b.MemberName[i], b.NoOfBuffers[i], b.SeqThreshold[i], b.PageSteal[i],
-                b.NoOfGetPages[i], b.NoOfLostRecs[i]);
-        }
-        for (int n = 1; n <= MaxSimulations; ++n) add(b.NoOfDirEntries[n], b.NoOfDataEntries[n]);
-        for (const BpsRecord& r : d.BpsList) {
-            m_text += "\n*BPS";
-            add(r.HeaderText, r.PoolType, r.RecordType, r.Cache, r.Share, r.SSName, r.GetPages,
-                r.GPUsed, r.ReplPercent, r.ObjectName, r.Partitions, r.PartitionNo, r.ReadAccess,
-                r.WriteAccess);
-            for (int j = 1; j <= MaxSimulations; ++j) {
-                add(r.CFHits[j], r.InvDeSteal[j], r.INVPageUpdates[j], r.MaxIOAvoidance[j],
-                    r.ReadPageRate[j], r.ReadIORate[j], r.SystemHitRatio[j], r.NoOfHits[j]);
-            }
-        }
-        for (const BpoRecord& r : d.BpoList) add(r.HeaderText, r.ListType, r.ObjectName);
-        for (const BpcRecord& r : d.BpcList)
-            add(r.HeaderText, r.Cache, r.ObjectName, r.PartitionNo);
-    }
-    const std::string& text() const { return m_text; }
-    // The reals that are not 0: a load that loses them shows here.
-    int nonZeroReals() const { return m_nonZeroReals; }
-
-  private:
-    template <class... T>
-    void add(const T&... values) {
-        (one(values), ...);
-    }
-    template <std::size_t N>
-    void one(const FixedText<N>& t) {
-        m_text += '|';
-        m_text += t.view();
-    }
-    void one(double v) {
-        char hex[40];
-        std::snprintf(hex, sizeof hex, "|%a", v);
-        m_text += hex;
-        if (v != 0) ++m_nonZeroReals;
-    }
-    void one(std::int32_t v) { m_text += '|' + std::to_string(v); }
-    void one(std::int16_t v) { m_text += '|' + std::to_string(v); }
-
-    std::string m_text;
-    int m_nonZeroReals = 0;
-};
+using data_dump::DataDump;
 
 constexpr const char* kSamples[] = {"sample-3-members-4-sims.gbp", "sample-3-members-6-sims.gbp",
                                     "sample-4-members-8-sims.gbp"};

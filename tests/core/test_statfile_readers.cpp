@@ -11,6 +11,7 @@
 #include "support/stat_lines.h"
 
 using namespace virelda;
+using test_support::bppLine;
 using test_support::FixedLine;
 using test_support::fullBpsLine;
 using test_support::RecordingSink;
@@ -115,7 +116,7 @@ TEST_F(Readers, FullBpsLineReadsWithoutABox) {
     EXPECT_EQ(r.GPUsed, 500);
     EXPECT_EQ(r.ReplPercent, 12.5);
     EXPECT_EQ(r.ObjectName.trimmed(), "PAYROLL.TSMAIN");
-    EXPECT_EQ(r.ObjectName.view().size(), 282u);
+    EXPECT_EQ(r.ObjectName.padded().size(), 282u);
     for (int j = 1; j <= 8; ++j) {
         EXPECT_EQ(r.CFHits[j], j);
         EXPECT_EQ(r.MaxIOAvoidance[j], j + 0.25);
@@ -193,24 +194,6 @@ TEST_F(Readers, BpsListKeepsEveryRecordInFileOrder) {
     for (int i = 1; i <= 25; ++i) EXPECT_EQ(data.BpsList[i - 1].GetPages, i);
 }
 
-FixedLine bppLine() {
-    FixedLine l("*BPP", 1657);
-    l.put(5, "HEADER").put(21, "2026-11-27").put(31, "14:05:00").put(39, "SYS1");
-    l.put(43, "V8R1").put(47, "GBPA").put(51, "DSG1").right(55, 10, "3").right(65, 5, "3");
-    for (int i = 1; i <= 32; ++i) {
-        const int b = 70 + 44 * (i - 1);
-        if (i <= 3) l.put(b, "DBA" + std::to_string(i)).put(b + 20, "LRU");
-        l.right(b + 4, 10, std::to_string(i * 1000)).right(b + 14, 6, "80.5");
-        l.right(b + 24, 10, "12345").right(b + 34, 10, "0");
-    }
-    l.put(1478, "BP1").put(1484, "Y").right(1485, 5, "4").put(1490, "01:02:03");
-    for (int n = 1; n <= 8; ++n) {
-        const int b = 1498 + 20 * (n - 1);
-        l.right(b, 10, std::to_string(n * 100)).right(b + 10, 10, std::to_string(n * 10));
-    }
-    return l;
-}
-
 TEST_F(Readers, BppLineFillsTheInfo) {
     FixedLine l = bppLine();
     l.put(84, "   80.");       // member 1 SeqThreshold
@@ -280,10 +263,10 @@ TEST_F(Readers, BpoRecords) {
     ASSERT_EQ(data.BpoCount(), 3);
     EXPECT_TRUE(sink.boxes.empty());
     EXPECT_EQ(data.BpoList[0].ListType.view(), " ");
-    EXPECT_EQ(data.BpoList[0].ObjectName.view(), std::string(282, ' '));
+    EXPECT_EQ(data.BpoList[0].ObjectName.padded(), std::string(282, ' '));
     EXPECT_EQ(data.BpoList[1].ListType.view(), "I");
     EXPECT_EQ(data.BpoList[1].ObjectName.trimmed(), "DB1.TS1");
-    EXPECT_EQ(data.BpoList[1].ObjectName.view().substr(0, 7), "DB1.TS1");
+    EXPECT_EQ(data.BpoList[1].ObjectName.padded().substr(0, 7), "DB1.TS1");
     EXPECT_EQ(data.BpoList[2].ListType.view(), "i");
 }
 
@@ -386,8 +369,8 @@ TEST_F(Readers, EveryNumericFieldReportsItsNumberAndColumn) {
     }
     EXPECT_EQ(data.bppInfo.ElapsedTime.view(), "xxxxxxxx");
     EXPECT_EQ(data.bppInfo.MemberName[32].view(), "xxxx");
-    EXPECT_EQ(data.BpsList.at(0).ObjectName.view(), std::string(282, 'x'));
-    EXPECT_EQ(data.BpoList.at(0).ObjectName.view(), std::string(282, 'x'));
+    EXPECT_EQ(data.BpsList.at(0).ObjectName.padded(), std::string(282, 'x'));
+    EXPECT_EQ(data.BpoList.at(0).ObjectName.padded(), std::string(282, 'x'));
     EXPECT_EQ(data.BpcList.at(0).Cache.view(), "xxxxxx");
 }
 
@@ -443,16 +426,16 @@ TEST_F(Readers, EveryTextFieldTakesItsOwnColumns) {
         {"*BPS Cache", s.Cache.view(), "MNOPQR"},
         {"*BPS Share", s.Share.view(), "STUVWXYZab"},
         {"*BPS SSName", s.SSName.view(), "cdef"},
-        {"*BPS ObjectName, first", head(s.ObjectName.view()), "FGHI"},
-        {"*BPS ObjectName, last", tail(s.ObjectName.view()), "nopq"},
+        {"*BPS ObjectName, first", head(s.ObjectName.trimmed()), "FGHI"},
+        {"*BPS ObjectName, last", tail(s.ObjectName.trimmed()), "nopq"},
         {"*BPO HeaderText", o.HeaderText.view(), "456789ABCDEFGHIJ"},
         {"*BPO ListType", o.ListType.view(), "K"},
-        {"*BPO ObjectName, first", head(o.ObjectName.view()), "LMNO"},
-        {"*BPO ObjectName, last", tail(o.ObjectName.view()), "tuvw"},
+        {"*BPO ObjectName, first", head(o.ObjectName.trimmed()), "LMNO"},
+        {"*BPO ObjectName, last", tail(o.ObjectName.trimmed()), "tuvw"},
         {"*BPC HeaderText", c.HeaderText.view(), "456789ABCDEFGHIJ"},
         {"*BPC Cache", c.Cache.view(), "KLMNOP"},
-        {"*BPC ObjectName, first", head(c.ObjectName.view()), "QRST"},
-        {"*BPC ObjectName, last", tail(c.ObjectName.view()), "y012"},
+        {"*BPC ObjectName, first", head(c.ObjectName.trimmed()), "QRST"},
+        {"*BPC ObjectName, last", tail(c.ObjectName.trimmed()), "y012"},
     };
     for (const Field& f : fields) EXPECT_EQ(f.read, f.expected) << f.name;
 }

@@ -53,6 +53,25 @@ inline FixedLine fullBpsLine() {
     return l;
 }
 
+// A complete *BPP line: three members, four simulations, every field valid.
+inline FixedLine bppLine() {
+    FixedLine l("*BPP", 1657);
+    l.put(5, "HEADER").put(21, "2026-11-27").put(31, "14:05:00").put(39, "SYS1");
+    l.put(43, "V8R1").put(47, "GBPA").put(51, "DSG1").right(55, 10, "3").right(65, 5, "3");
+    for (int i = 1; i <= 32; ++i) {
+        const int b = 70 + 44 * (i - 1);
+        if (i <= 3) l.put(b, "DBA" + std::to_string(i)).put(b + 20, "LRU");
+        l.right(b + 4, 10, std::to_string(i * 1000)).right(b + 14, 6, "80.5");
+        l.right(b + 24, 10, "12345").right(b + 34, 10, "0");
+    }
+    l.put(1478, "BP1").put(1484, "Y").right(1485, 5, "4").put(1490, "01:02:03");
+    for (int n = 1; n <= 8; ++n) {
+        const int b = 1498 + 20 * (n - 1);
+        l.right(b, 10, std::to_string(n * 100)).right(b + 10, 10, std::to_string(n * 10));
+    }
+    return l;
+}
+
 // A *BPO line of full length (303) that lists `name`.
 inline std::string bpoLine(std::string_view name, char listType = 'I') {
     return FixedLine("*BPO", 303).put(21, std::string(1, listType)).put(22, name).str();
