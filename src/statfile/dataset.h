@@ -58,17 +58,7 @@ void FixedText<N>::assign(std::string_view text) {
 
 template <std::size_t N>
 std::string_view FixedText<N>::trimmed() const {
-    // An object name is a few characters in a field of 282: the trailing
-    // blanks are passed eight at a time first, as assign does.
-    constexpr std::uint64_t blanks = 0x2020202020202020ULL;
-    std::size_t e = N;
-    while (e >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, m_chars.data() + e - 8, 8);
-        if (word != blanks) break;
-        e -= 8;
-    }
-    return trimBlanks(std::string_view(m_chars.data(), e));
+    return trimBlanks(view());
 }
 
 // Append-only storage for the long texts of a data set's records. Its
