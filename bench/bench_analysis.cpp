@@ -1,13 +1,18 @@
-// The analysis stages of the benchmark: the activation's grid fills, header
-// sorts of the largest object grid and its export, on one loaded file; and
-// the pool simulation grid's fill, storage and export.
+// The analysis stages of the benchmark: the activation's grid fills (each
+// column's widest text measured, as for a window), header sorts of the
+// largest object grid, its export and a copy of its rows, on one loaded
+// file; and the pool simulation grid's fill, storage and export.
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 
 #include "analysis/analysis.h"
+#include "analysis/grid_copy.h"
 #include "bench_stages.h"
 
 namespace bench {
@@ -33,6 +38,7 @@ long allDataRows(const virelda::AnalysisGrids& g) {
 // The window's listed grids are about this wide at the design size.
 constexpr int kListedGridWidthTwips = 11000;
 constexpr int kGetPagesColumn = 3;
+constexpr int kCopyRows = 100000;
 constexpr int kObjectNameColumn = 9;
 
 void sortBy(const char* what, virelda::TextGrid& grid, virelda::GridId kind, int column,
@@ -53,10 +59,20 @@ bool exportToFile(const virelda::TextGrid& grid, const std::filesystem::path& ta
     return std::fclose(file) == 0 && written;
 }
 
+// Advances of a proportional font of about the window's size: what a view
+// hands the grids.
+std::shared_ptr<const virelda::ByteAdvances> fontAdvances() {
+    auto advances = std::make_shared<virelda::ByteAdvances>();
+    for (std::size_t b = 0; b < advances->size(); ++b)
+        (*advances)[b] = static_cast<std::uint16_t>(3 + (b * 7) % 9);
+    return advances;
+}
+
 }  // namespace
 
 int runAnalysisStage(std::string_view stage, const std::string& path) {
-    if (stage != "activate" && stage != "sort" && stage != "export" && stage != "poolsim") {
+    if (stage != "activate" && stage != "sort" && stage != "export" && stage != "poolsim" &&
+        stage != "copy") {
         std::fprintf(stderr, "unknown stage: %.*s\n", static_cast<int>(stage.size()), stage.data());
         return 2;
     }
@@ -65,6 +81,8 @@ int runAnalysisStage(std::string_view stage, const std::string& path) {
     loadQuietly(path, program, format);
     const char mark = format.decimalMark;
     virelda::AnalysisGrids grids;
+    const auto advances = fontAdvances();
+    for (const virelda::GridId id : virelda::AllGrids) grids[id].measureBy(advances);
 
     const auto start = Clock::now();
     virelda::FillAllGrids(grids, program.data, kListedGridWidthTwips, mark);
@@ -104,6 +122,17 @@ int runAnalysisStage(std::string_view stage, const std::string& path) {
         virelda::GridSortOrder order;
         sortBy("get_pages", largest, largestKind, kGetPagesColumn, order, mark);
         sortBy("object_name", largest, largestKind, kObjectNameColumn, order, mark);
+        return 0;
+    }
+
+    if (stage == "copy") {
+        const int rows = std::min<int>(kCopyRows, largest.rowCount() - 1);
+        const auto copyStart = Clock::now();
+        const std::string text =
+            virelda::GridCopyText(largest, largestKind, {{1, rows}}, /*withHeaders=*/true);
+        const double seconds = secondsSince(copyStart);
+        std::printf("copy seconds=%.4f peak_rss_mb=%.1f rows=%d bytes=%zu\n", seconds, peakRssMb(),
+                    rows, text.size());
         return 0;
     }
 

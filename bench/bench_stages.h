@@ -17,7 +17,7 @@ double peakRssMb();
 long loadQuietly(const std::string& path, virelda::StatFileState& file,
                  virelda::NumberFormat format = {}, const virelda::LoadOptions& options = {});
 
-// The analysis stages ("activate", "sort", "export", "poolsim") on a loaded data set;
+// The analysis stages ("activate", "sort", "export", "copy", "poolsim") on a loaded data set;
 // returns the process exit code. Defined in bench_analysis.cpp.
 int runAnalysisStage(std::string_view stage, const std::string& path);
 

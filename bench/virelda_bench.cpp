@@ -4,6 +4,8 @@
 //                                 threads=... pieces=... peak_rss_mb=...
 //                                 (N threads read the file; all processors by default)
 //   activate|sort|export FILE     the analysis stages
+//   copy FILE                     copy seconds=... peak_rss_mb=... rows=... bytes=...
+//                                 (100,000 rows of the largest object grid, with headers)
 //   poolsim FILE                  the pool simulation grid: fill, storage, export
 //   graphs FILE                   the graph fill through the real chart tab
 //   window FILE                   the activation of the real analysis window
@@ -25,7 +27,7 @@ int usage() {
     std::fprintf(
         stderr,
         "usage: virelda-bench load FILE [--threads N]\n"
-        "       virelda-bench activate|sort|export|poolsim|graphs|window|cli-export FILE\n");
+        "       virelda-bench activate|sort|export|copy|poolsim|graphs|window|cli-export FILE\n");
     return 2;
 }
 
@@ -71,7 +73,8 @@ int main(int argc, char** argv) {
     if (argc != 3) return usage();
     const std::string_view stage = argv[1];
     const std::string path = argv[2];
-    if (stage == "activate" || stage == "sort" || stage == "export" || stage == "poolsim") {
+    if (stage == "activate" || stage == "sort" || stage == "export" || stage == "copy" ||
+        stage == "poolsim") {
         return bench::runAnalysisStage(stage, path);
     }
     if (stage == "cli-export") return bench::runCliExportStage(path);

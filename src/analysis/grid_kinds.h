@@ -89,7 +89,8 @@ struct GridColumn {
     CellWriter cell;  // null: the column is never written
 };
 
-// Columns the drill-down reads or names; -1 where a grid has none.
+// Columns the drill-down reads or names, and the one a find searches; -1
+// where a grid has none.
 struct KeyColumns {
     int partitions = -1;
     int ssName = -1;
@@ -202,7 +203,7 @@ inline constexpr std::array<GridColumn, 3> SimSizes{{
 }};
 
 inline constexpr KeyColumns ObjectKeys{.partitions = 6, .ssName = 2, .objectName = 9};
-inline constexpr KeyColumns PartitionKeys{.partitionNo = 6};
+inline constexpr KeyColumns PartitionKeys{.objectName = 9, .partitionNo = 6};
 
 inline constexpr std::array<GridColumn, 10> Objects{{
     {"Cache", 900, CellAlign::Centre, recordText<&BpsRecord::Cache>},

@@ -4,6 +4,7 @@
 #include <functional>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace virelda {
 
@@ -89,6 +90,15 @@ std::size_t TextGrid::ownIndex(int row, int col) {
 
 void TextGrid::setText(int row, int col, std::string_view text) {
     if (!inRange(row, col)) return;
+    if (m_advances && row > 0) {
+        // A text too short to be wider than the widest so far, whatever its
+        // bytes, is not summed.
+        Widest& widest = m_widest[static_cast<std::size_t>(col)];
+        if (text.size() * m_maxAdvance > widest.advance) {
+            const std::uint64_t width = advance(text);
+            if (width > widest.advance) noteWidest(widest, width, text);
+        }
+    }
     // A text too long for a cell reference is cut; no cell text comes near it.
     if (text.size() > std::numeric_limits<std::uint32_t>::max())
         text = text.substr(0, std::numeric_limits<std::uint32_t>::max());
@@ -143,6 +153,7 @@ void TextGrid::setRowBackColour(int row, Rgb colour) {
 }
 
 void TextGrid::resetToOneEmptyRow() {
+    for (Widest& w : m_widest) w = Widest{};
     m_spans.clear();
     m_spans.shrink_to_fit();
     rowsNotShown = 0;
@@ -240,6 +251,38 @@ void TextGrid::permuteDataRows(const std::vector<int>& order) {
 std::size_t TextGrid::storageBytes() const {
     return m_cells.capacity() * sizeof(Cell) + m_arena.capacity() +
            m_spans.capacity() * sizeof(Span) + m_formats.capacity() * sizeof(ColumnFormat);
+}
+
+std::uint64_t TextGrid::advance(std::string_view text) const {
+    const std::uint16_t* table = m_advances->data();
+    std::uint64_t width = 0;
+    for (const char c : text) width += table[static_cast<unsigned char>(c)];
+    return width;
+}
+
+void TextGrid::noteWidest(Widest& widest, std::uint64_t width, std::string_view text) {
+    // Rare after the first rows of a fill: a copy then is cheap.
+    widest.advance = width;
+    widest.text.assign(text);
+}
+
+void TextGrid::measureBy(std::shared_ptr<const ByteAdvances> advances) {
+    m_advances = std::move(advances);
+    m_widest.assign(m_advances ? static_cast<std::size_t>(m_cols) : 0, Widest{});
+    if (!m_advances) return;
+    m_maxAdvance = *std::max_element(m_advances->begin(), m_advances->end());
+    for (int r = 1; r < m_rows; ++r)
+        for (int c = 0; c < m_cols; ++c) {
+            const std::string_view t = text(r, c);
+            Widest& widest = m_widest[static_cast<std::size_t>(c)];
+            if (const std::uint64_t width = advance(t); width > widest.advance)
+                noteWidest(widest, width, t);
+        }
+}
+
+std::string_view TextGrid::widestText(int col) const {
+    if (col < 0 || static_cast<std::size_t>(col) >= m_widest.size()) return {};
+    return m_widest[static_cast<std::size_t>(col)].text;
 }
 
 void TextGrid::compact() {

@@ -3,7 +3,9 @@
 // the sort reorders it and the export writes it, so the three always agree.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +29,11 @@ struct ColumnFormat {
     int widthTwips = 900;
     CellAlign align = CellAlign::Centre;
 };
+
+// How wide each of the 256 byte values draws in a view's font, in its
+// pixels: one byte is one character, so a text's width is the sum over its
+// bytes (kerning aside).
+using ByteAdvances = std::array<std::uint16_t, 256>;
 
 // The most data rows a grid holds. A view lays its rows end to end in int
 // pixels: 2^24 rows fit for rows up to 127 px, and the window's rows are
@@ -74,6 +81,16 @@ class TextGrid {
     // every data row once; anything else leaves the grid as it is.
     void permuteDataRows(const std::vector<int>& order);
 
+    // From now on every data cell written is measured by `advances`, and each
+    // column keeps its widest text, so that a view sizes its columns by
+    // measuring one text per column instead of every cell. The data rows
+    // held now are measured at once. Cells written before the grid is reset
+    // count until then, also when overwritten.
+    void measureBy(std::shared_ptr<const ByteAdvances> advances);
+    // The widest text of column `col`'s data rows by the advances; empty
+    // when nothing is measured or out of range.
+    std::string_view widestText(int col) const;
+
     // Bytes of text in the arena, live or not (for the benchmarks).
     std::size_t arenaBytes() const { return m_arena.size(); }
     // Bytes the grid holds on the heap for its rows, cells and texts.
@@ -120,6 +137,12 @@ class TextGrid {
     }
     void appendSpan(int count, int stored, bool shared);
     void compact();
+    struct Widest {
+        std::uint64_t advance = 0;
+        std::string text;
+    };
+    std::uint64_t advance(std::string_view text) const;
+    static void noteWidest(Widest& widest, std::uint64_t width, std::string_view text);
 
     int m_rows = 2;
     int m_cols = 1;
@@ -128,6 +151,9 @@ class TextGrid {
     std::string m_arena;
     std::size_t m_garbage = 0;  // arena bytes no cell refers to any more
     std::vector<ColumnFormat> m_formats;
+    std::shared_ptr<const ByteAdvances> m_advances;
+    std::uint64_t m_maxAdvance = 0;  // of any byte
+    std::vector<Widest> m_widest;    // per column, while measuring
 };
 
 }  // namespace virelda

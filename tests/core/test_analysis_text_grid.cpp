@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -175,6 +176,59 @@ TEST(TextGrid, ManyRewritesKeepTheTextsAndTheArenaBounded) {
     EXPECT_EQ(grid.text(1, 0), "s");
     EXPECT_EQ(grid.text(1, 1), "kept");
     EXPECT_LT(grid.arenaBytes(), std::size_t{4} << 20);
+}
+
+// A font where W is wide and i narrow, as a view hands it over.
+std::shared_ptr<const ByteAdvances> narrowAndWide() {
+    auto advances = std::make_shared<ByteAdvances>();
+    advances->fill(5);
+    (*advances)['W'] = 10;
+    (*advances)['i'] = 2;
+    return advances;
+}
+
+TEST(TextGrid, MeasuringKeepsEachColumnsWidestDataTextByTheAdvances) {
+    TextGrid grid = gridOf(2, {{"iiiiii", "a"}, {"WW", "bb"}});
+    grid.setText(0, 0, "WWWWWWWWWW");   // headers are the view's to measure
+    EXPECT_EQ(grid.widestText(0), "");  // nothing measured yet
+
+    grid.measureBy(narrowAndWide());
+    EXPECT_EQ(grid.widestText(0), "WW");  // 20 against 12: fewer bytes, but wider
+    EXPECT_EQ(grid.widestText(1), "bb");
+    EXPECT_EQ(grid.widestText(2), "");
+
+    // Later writes count; an overwritten widest text still does until a reset.
+    const int row = grid.appendRow("WWW");
+    grid.setText(row, 1, "iii");
+    EXPECT_EQ(grid.widestText(0), "WWW");
+    EXPECT_EQ(grid.widestText(1), "bb");
+    grid.setText(row, 0, "x");
+    EXPECT_EQ(grid.widestText(0), "WWW");
+    grid.setText(0, 1, "WWWWWWWWWW");
+    EXPECT_EQ(grid.widestText(1), "bb");
+
+    grid.resetToOneEmptyRow();
+    EXPECT_EQ(grid.widestText(0), "");
+    grid.setText(1, 0, "i");
+    EXPECT_EQ(grid.widestText(0), "i");
+    grid.measureBy(nullptr);
+    grid.setText(1, 0, "WWWW");
+    EXPECT_EQ(grid.widestText(0), "");
+}
+
+TEST(TextGrid, MeasuredPoolSimulationRowsStayCompact) {
+    StatisticsDataSet data;
+    data.bppInfo.NoOfSimulations = 2000;
+    for (int k = 0; k < 5; ++k) data.BpsList.push_back(testing::poolRecord("L", "DB2"));
+    TextGrid plain(9);
+    TextGrid measured(9);
+    measured.measureBy(narrowAndWide());
+    FillPoolSimGrid(plain, data, '.');
+    FillPoolSimGrid(measured, data, '.');
+    EXPECT_EQ(measured.storageBytes(), plain.storageBytes());
+    EXPECT_EQ(gridRows(measured), gridRows(plain));
+    EXPECT_EQ(measured.widestText(0), "Simulation 1000");  // the first of the widest
+    EXPECT_EQ(measured.widestText(8), "80.25");            // the first of the longest
 }
 
 }  // namespace

@@ -132,7 +132,8 @@ TEST_F(AnalysisWindowTest, ActivationWritesPanelCaptionAndGrids) {
     EXPECT_EQ(bpp->model()->rowCount(), 2);
     EXPECT_EQ(header(bpp, 0), QStringLiteral("Member Name"));
     EXPECT_EQ(cell(bpp, 1, 0), QStringLiteral("DB1 "));
-    EXPECT_EQ(bpp->columnWidth(0), 1400 / 15);
+    // The design width, or more where "Member Name (D)" needs it at this font.
+    EXPECT_GE(bpp->columnWidth(0), 1400 / 15);
 
     // Blue GBP member row with white text, cyan member row, plain simulation rows.
     QTableView* pool = grid("grdGroupPoolInfo");

@@ -39,6 +39,7 @@
 #include "widgets/elided_label.h"
 #include "widgets/file_drop.h"
 #include "widgets/status_indicators.h"
+#include "widgets/tab_keys.h"
 
 namespace {
 
@@ -201,6 +202,12 @@ FrmStatAnalysis::FrmStatAnalysis(const virelda::StatFileState& file, virelda::Nu
     connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, [&d] {
         if (d.about) d.about();
     });
+    // Ctrl+F: the find field of the object or partition grid in view.
+    connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, this, [&d] {
+        const std::optional<virelda::GridId> target = d.gridInView();
+        if (!target) return;
+        if (auto* tab = qobject_cast<GridTab*>(d.view(*target)->parentWidget())) tab->openFind();
+    });
     auto updateDate = [label = d.dateLabel] {
         label->setText(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
     };
@@ -220,6 +227,7 @@ FrmStatAnalysis::FrmStatAnalysis(const virelda::StatFileState& file, virelda::Nu
     connect(cmdFinish, &QPushButton::clicked, this, &FrmStatAnalysis::finishRequested);
     new FileDropTarget(this, nullptr, [this](const QString& path) { emit fileDropped(path); });
     PressFocusedButtonOnEnter(this);
+    InstallTabKeys(this);
 
     resize(DesignLayout::pixels(QSize(11580, 8295)));
 }

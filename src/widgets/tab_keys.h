@@ -1,0 +1,16 @@
+// Keyboard reach of a window's tabs and focus: Ctrl+Tab and Ctrl+PgDn go to
+// the next tab of the innermost tab set that holds the focus, Ctrl+Shift+Tab
+// and Ctrl+PgUp to the previous one, whatever control inside it has the
+// focus; and the focus is drawn at all times, not only after a Tab key (the
+// Fusion style shows it on buttons and tab bars only then).
+#pragma once
+
+class QTabWidget;
+class QWidget;
+
+// For `window` and every tab set inside it.
+void InstallTabKeys(QWidget* window);
+
+// The next (`step` 1) or previous (-1) tab of `tabs` that is enabled and
+// shown, going round; stays where it is when there is none.
+void StepTab(QTabWidget* tabs, int step);
