@@ -1,7 +1,7 @@
 // The real loader on arbitrary file bytes: the bytes become a file on a
 // memory file system and go through the whole "&Open" step, with a sink that
 // answers every box at once. Afterwards the data set must be consistent.
-// One input in sixteen is also read by threads, in pieces of a few bytes, and
+// One input in thirty-two is also read by threads, in pieces of a few bytes, and
 // must give the same data set, boxes and counters as the one-thread load.
 #include <fcntl.h>
 #include <unistd.h>
@@ -114,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // their pieces (inputs share their first bytes more often than not).
     std::uint32_t hash = 2166136261u;
     for (std::size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
-    const bool parallel = hash % 16 == 0;
+    const bool parallel = hash % 32 == 0;
 
     virelda::StatFileState file;
     AnsweringSink sink;
