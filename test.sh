@@ -151,21 +151,28 @@ package_check() {
     [[ -z ${export_line:-} ]] || echo "$export_line"
 }
 
+# Each build compiles its sources eight to a unit: the headers (Qt's, the
+# test framework's) are then read once per unit instead of once per file,
+# which keeps the whole run within minutes on a two-core machine. A
+# developer's own build (the README's) compiles file by file.
+unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=8)
+
 mkdir -p build
 quiet "configure build/" build/configure.log \
     cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVIRELDA_BUILD_TESTS=ON \
-    -DVIRELDA_BUILD_UI=ON -DVIRELDA_BUILD_BENCH=ON
+    -DVIRELDA_BUILD_UI=ON -DVIRELDA_BUILD_BENCH=ON "${unity[@]}"
 quiet "plain build" build/build.log cmake --build build -j "$jobs"
 phase_done "plain build"
 suite "plain tests" build
 
 package_check
 
-# -O1 keeps the instrumented suite quick without losing line numbers.
+# -O1 keeps the instrumented suite quick without losing line numbers. The
+# benchmarks are timed in the plain build only.
 mkdir -p build-asan
 quiet "configure build-asan/" build-asan/configure.log \
     cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
-    -DVIRELDA_SANITIZE=ON
+    -DVIRELDA_SANITIZE=ON -DVIRELDA_BUILD_BENCH=OFF "${unity[@]}"
 quiet "sanitizer build" build-asan/build.log cmake --build build-asan -j "$jobs"
 phase_done "sanitizer build"
 # Reports go to files as well as failing the process, so one from a child
@@ -189,7 +196,7 @@ if ((fuzz_seconds > 0)); then
     mkdir -p build-fuzz
     quiet "configure build-fuzz/" build-fuzz/configure.log \
         cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_CXX_COMPILER=clang++-14 -DVIRELDA_FUZZ=ON
+        -DCMAKE_CXX_COMPILER=clang++-14 -DVIRELDA_FUZZ=ON "${unity[@]}"
     quiet "fuzz build" build-fuzz/build.log cmake --build build-fuzz -j "$jobs"
     phase_done "fuzz build" "fuzzing ${fuzz_seconds}s per target"
     fuzz/run.sh build-fuzz "$fuzz_seconds"

@@ -17,7 +17,6 @@ namespace virelda {
 
 namespace {
 
-constexpr std::string_view kLoaderTitle = "Read GBP File";
 constexpr std::string_view kDivisionByZero = "Division by zero";
 // A full *BPS line and its CR LF: the size of most records of a large file.
 constexpr std::int64_t kBpsLineBytes = 988;
@@ -103,7 +102,7 @@ class Load {
     }
 
     void fail(std::string_view description) {
-        m_sink.showBox(kLoaderTitle, description, BoxIcon::Information);
+        m_sink.showBox(LoaderBoxTitle, description, BoxIcon::Information);
     }
 
     // Most of a large file is *BPS lines: room for all of them up front saves

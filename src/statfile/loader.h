@@ -15,6 +15,9 @@ namespace virelda {
 
 enum class BoxIcon : std::uint8_t { Information, Warning };
 
+// The title of the loader's own boxes (open, length and read failures).
+inline constexpr std::string_view LoaderBoxTitle = "Read GBP File";
+
 // What the loader and the readers ask of the window. showBox is modal: it
 // returns when the user has closed the box.
 class LoaderSink {

@@ -26,7 +26,6 @@ namespace virelda {
 
 namespace {
 
-constexpr std::string_view kLoaderTitle = "Read GBP File";
 // Below this many bytes of record lines the threads cost more than they save.
 constexpr std::int64_t kParallelFromBytes = std::int64_t{4} << 20;
 // Pieces by the file's size: a few per thread, so that a slow one holds up
@@ -352,13 +351,13 @@ class ParallelLoad {
             case Piece::Unread::No:
                 break;
             case Piece::Unread::ReadFailed:
-                sink.showBox(kLoaderTitle, p.readFailure, BoxIcon::Information);
+                sink.showBox(LoaderBoxTitle, p.readFailure, BoxIcon::Information);
                 break;
             case Piece::Unread::NoMemory:
-                sink.showBox(kLoaderTitle, std::strerror(ENOMEM), BoxIcon::Information);
+                sink.showBox(LoaderBoxTitle, std::strerror(ENOMEM), BoxIcon::Information);
                 break;
             case Piece::Unread::Changed:
-                sink.showBox(kLoaderTitle, std::strerror(EIO), BoxIcon::Information);
+                sink.showBox(LoaderBoxTitle, std::strerror(EIO), BoxIcon::Information);
                 break;
         }
         state.LineCounter = static_cast<std::int32_t>(lineBase + p.linesRead);

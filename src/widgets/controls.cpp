@@ -26,3 +26,11 @@ bool IsDark(const QColor& back) {
     // The luma of ITU-R BT.601, in integers.
     return 299 * back.red() + 587 * back.green() + 114 * back.blue() < 128 * 1000;
 }
+
+QLabel* MakeHeading(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
+}

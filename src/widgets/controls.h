@@ -13,6 +13,9 @@ class QWidget;
 // button (PressFocusedButtonOnEnter), never one the dialog picked.
 QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption);
 
+// A heading: `text` in the parent's font, bold.
+QLabel* MakeHeading(const QString& text, QWidget* parent);
+
 // Gives `label` the look of a value box: black text on white inside a
 // single plain border.
 void SetBoxedLook(QLabel* label);

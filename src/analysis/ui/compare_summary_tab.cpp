@@ -11,16 +11,9 @@
 #include "analysis/ui/compare_charts_tab.h"
 #include "analysis/ui/compare_grid_view.h"
 #include "widgets/byte_text.h"
+#include "widgets/controls.h"
 
 namespace {
-
-QLabel* heading(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    QFont bold = label->font();
-    bold.setBold(true);
-    label->setFont(bold);
-    return label;
-}
 
 void clear(QLayout* layout) {
     while (QLayoutItem* item = layout->takeAt(0)) {
@@ -47,10 +40,10 @@ CompareSummaryTab::CompareSummaryTab(CompareTableModel* summary, CompareTableMod
     auto* right = new QVBoxLayout;
     m_summary = new CompareGridView(QStringLiteral("grdCompareSummary"), summary, this);
     m_counts = new CompareGridView(QStringLiteral("grdCompareCounts"), counts, this);
-    left->addWidget(heading(QStringLiteral("Collection and system"), this));
+    left->addWidget(MakeHeading(QStringLiteral("Collection and system"), this));
     left->addWidget(m_summary);
     left->addStretch(1);
-    right->addWidget(heading(QStringLiteral("Rows of each table"), this));
+    right->addWidget(MakeHeading(QStringLiteral("Rows of each table"), this));
     right->addWidget(m_counts);
     right->addStretch(1);
     grids->addLayout(left);

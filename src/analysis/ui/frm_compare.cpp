@@ -79,14 +79,6 @@ QString colourStyle(const virelda::Rgb& c) {
         .arg(c.b);
 }
 
-QLabel* heading(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    QFont bold = label->font();
-    bold.setBold(true);
-    label->setFont(bold);
-    return label;
-}
-
 }  // namespace
 
 struct FrmCompare::Impl {
@@ -164,10 +156,10 @@ FrmCompare::FrmCompare(CompareSide before, CompareSide after, char decimalMark,
     d.changedOnly->setObjectName(QStringLiteral("chkCompareChangedOnly"));
     d.changedOnly->setToolTip(
         QStringLiteral("Only rows of one file, and rows of both with a change"));
-    top->addWidget(heading(QStringLiteral("Before:"), central));
+    top->addWidget(MakeHeading(QStringLiteral("Before:"), central));
     top->addWidget(d.beforeLabel);
     top->addSpacing(16);
-    top->addWidget(heading(QStringLiteral("After:"), central));
+    top->addWidget(MakeHeading(QStringLiteral("After:"), central));
     top->addWidget(d.afterLabel);
     top->addStretch(1);
     top->addWidget(swap);
