@@ -10,21 +10,9 @@
 #include "../bench_stages.h"
 #include "analysis/sim_graphs.h"
 #include "analysis/ui/sim_graphs_tab.h"
-#include "widgets/dialog_service.h"
+#include "bench_ui.h"
 
 namespace {
-
-// Answers every box at once, so a bad file cannot stall the measurement.
-class QuietDialogs final : public DialogService {
-  public:
-    QMessageBox::StandardButton message(QWidget*, QMessageBox::Icon, const QString&, const QString&,
-                                        QMessageBox::StandardButtons,
-                                        QMessageBox::StandardButton) override {
-        ++boxes;
-        return QMessageBox::Ok;
-    }
-    long boxes = 0;
-};
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -36,11 +24,7 @@ double median(std::vector<double> v) {
 namespace bench {
 
 int runGraphsStage(const std::string& path) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    int argc = 1;
-    char name[] = "virelda-bench";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+    const OffscreenApp app;
 
     auto program = std::make_unique<virelda::StatFileState>();
     const virelda::NumberFormat format;

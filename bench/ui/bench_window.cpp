@@ -10,32 +10,12 @@
 
 #include "../bench_stages.h"
 #include "analysis/ui/frm_stat_analysis.h"
-#include "widgets/dialog_service.h"
-
-namespace {
-
-// Answers every box at once and counts them.
-class QuietDialogs final : public DialogService {
-  public:
-    QMessageBox::StandardButton message(QWidget*, QMessageBox::Icon, const QString&, const QString&,
-                                        QMessageBox::StandardButtons,
-                                        QMessageBox::StandardButton) override {
-        ++boxes;
-        return QMessageBox::Ok;
-    }
-    long boxes = 0;
-};
-
-}  // namespace
+#include "bench_ui.h"
 
 namespace bench {
 
 int runWindowStage(const std::string& path) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    int argc = 1;
-    char name[] = "virelda-bench";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+    const OffscreenApp app;
 
     auto program = std::make_unique<virelda::StatFileState>();
     const virelda::NumberFormat format;

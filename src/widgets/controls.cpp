@@ -1,9 +1,12 @@
 #include "widgets/controls.h"
 
 #include <QColor>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QTableView>
 
 QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption) {
     auto* button = new QPushButton(caption, parent);
@@ -33,4 +36,13 @@ QLabel* MakeHeading(const QString& text, QWidget* parent) {
     bold.setBold(true);
     label->setFont(bold);
     return label;
+}
+
+bool FitRowHeightToFont(QTableView* view) {
+    const int height = view->fontMetrics().height() + 4;
+    QHeaderView* rows = view->verticalHeader();
+    if (rows->defaultSectionSize() == height) return false;
+    const QSignalBlocker quiet(rows);
+    rows->setDefaultSectionSize(height);
+    return true;
 }

@@ -12,6 +12,7 @@
 #include "analysis/compare_grids.h"
 #include "analysis/ui/compare_table_model.h"
 #include "widgets/byte_text.h"
+#include "widgets/controls.h"
 
 namespace {
 
@@ -119,14 +120,7 @@ void CompareGridView::fitToContents() {
 }
 
 void CompareGridView::applyRowHeight() {
-    const int height = fontMetrics().height() + 4;
-    QHeaderView* rows = verticalHeader();
-    if (rows->defaultSectionSize() == height) return;
-    {
-        // One relayout instead of a signal per row.
-        const QSignalBlocker quiet(rows);
-        rows->setDefaultSectionSize(height);
-    }
+    if (!FitRowHeightToFont(this)) return;
     updateGeometries();
     viewport()->update();
 }

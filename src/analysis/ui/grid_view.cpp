@@ -18,6 +18,7 @@
 #include "analysis/analysis.h"
 #include "analysis/ui/text_grid_model.h"
 #include "widgets/byte_text.h"
+#include "widgets/controls.h"
 #include "widgets/design_layout.h"
 
 namespace {
@@ -200,16 +201,7 @@ void GridView::resizeEvent(QResizeEvent* event) {
 }
 
 void GridView::applyRowHeight() {
-    const int height = fontMetrics().height() + 4;
-    QHeaderView* rows = verticalHeader();
-    if (rows->defaultSectionSize() == height) return;
-    {
-        // The header would report every row as resized, and the view queue
-        // each one: millions of entries for a pool simulation grid. One
-        // relayout does the same.
-        const QSignalBlocker quiet(rows);
-        rows->setDefaultSectionSize(height);
-    }
+    if (!FitRowHeightToFont(this)) return;
     updateGeometries();
     viewport()->update();
 }
