@@ -833,24 +833,26 @@ bool CompareRowChanged(const Comparison& c, CompareTable table, std::size_t row,
     return l.sizeChanged && sizeChanged(c, pair);
 }
 
+void CompareRowCounts::add(const Comparison& c, CompareTable table, std::size_t row,
+                           const CompareOptions& options) {
+    switch (c.rows(table)[row].status()) {
+        case CompareStatus::Both:
+            ++both;
+            if (CompareRowChanged(c, table, row, options)) ++changed;
+            break;
+        case CompareStatus::BeforeOnly:
+            ++beforeOnly;
+            break;
+        case CompareStatus::AfterOnly:
+            ++afterOnly;
+            break;
+    }
+}
+
 CompareRowCounts CountCompareRows(const Comparison& c, CompareTable table,
                                   const CompareOptions& options) {
     CompareRowCounts counts;
-    const auto& rows = c.rows(table);
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        switch (rows[r].status()) {
-            case CompareStatus::Both:
-                ++counts.both;
-                if (CompareRowChanged(c, table, r, options)) ++counts.changed;
-                break;
-            case CompareStatus::BeforeOnly:
-                ++counts.beforeOnly;
-                break;
-            case CompareStatus::AfterOnly:
-                ++counts.afterOnly;
-                break;
-        }
-    }
+    for (std::size_t r = 0; r < c.rows(table).size(); ++r) counts.add(c, table, r, options);
     return counts;
 }
 

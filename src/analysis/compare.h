@@ -119,6 +119,10 @@ struct CompareRowCounts {
     std::size_t beforeOnly = 0;
     std::size_t afterOnly = 0;
     std::size_t changed = 0;  // of the `both` rows
+
+    // Counts row `row` of `table`.
+    void add(const Comparison& comparison, CompareTable table, std::size_t row,
+             const CompareOptions& options);
 };
 CompareRowCounts CountCompareRows(const Comparison& comparison, CompareTable table,
                                   const CompareOptions& options);

@@ -294,18 +294,7 @@ void CompareCountsGrid::recount(const CompareOptions& options) {
         CompareCellText(c, CompareTable::Objects, r, 0, options, pool);
         if (pool != "G" && pool != "L") continue;
         CompareRowCounts& counts = pools[pool == "G" ? 0 : 1];
-        switch (objects[r].status()) {
-            case CompareStatus::Both:
-                ++counts.both;
-                if (CompareRowChanged(c, CompareTable::Objects, r, options)) ++counts.changed;
-                break;
-            case CompareStatus::BeforeOnly:
-                ++counts.beforeOnly;
-                break;
-            case CompareStatus::AfterOnly:
-                ++counts.afterOnly;
-                break;
-        }
+        counts.add(c, CompareTable::Objects, r, options);
     }
     m_rows.push_back({"GBP Objects", pools[0]});
     m_rows.push_back({"VP Objects", pools[1]});
