@@ -47,4 +47,9 @@ __attribute__((weak)) int runWindowStage(const std::string&) {
     return 2;
 }
 
+__attribute__((weak)) int runOpenStage(const std::string&) {
+    std::fprintf(stderr, "virelda-bench: stage 'open' needs the windows (VIRELDA_BUILD_UI)\n");
+    return 2;
+}
+
 }  // namespace bench

@@ -33,4 +33,10 @@ int runGraphsStage(const std::string& path);
 // simulation tab shown. Defined in ui/bench_window.cpp when the windows are built.
 int runWindowStage(const std::string& path);
 
+// The "open" stage: the file opened through the real selection window (its
+// progress bar and pending-message passes), then the analysis window
+// activated, as a user's "&Open" and "&Next" run them. Defined in
+// ui/bench_window.cpp when the windows are built.
+int runOpenStage(const std::string& path);
+
 }  // namespace bench

@@ -9,6 +9,8 @@
 //   poolsim FILE                  the pool simulation grid: fill, storage, export
 //   graphs FILE                   the graph fill through the real chart tab
 //   window FILE                   the activation of the real analysis window
+//   open FILE                     open seconds=... load_seconds=... activate_seconds=...
+//                                 (the selection window's open, then the activation)
 //   cli-export FILE               virelda-export --all against the load and the exports
 #include <chrono>
 #include <cstdio>
@@ -24,10 +26,10 @@
 namespace {
 
 int usage() {
-    std::fprintf(
-        stderr,
-        "usage: virelda-bench load FILE [--threads N]\n"
-        "       virelda-bench activate|sort|export|copy|poolsim|graphs|window|cli-export FILE\n");
+    std::fprintf(stderr,
+                 "usage: virelda-bench load FILE [--threads N]\n"
+                 "       virelda-bench "
+                 "activate|sort|export|copy|poolsim|graphs|window|open|cli-export FILE\n");
     return 2;
 }
 
@@ -80,5 +82,6 @@ int main(int argc, char** argv) {
     if (stage == "cli-export") return bench::runCliExportStage(path);
     if (stage == "graphs") return bench::runGraphsStage(path);
     if (stage == "window") return bench::runWindowStage(path);
+    if (stage == "open") return bench::runOpenStage(path);
     return usage();
 }

@@ -242,6 +242,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     expectRows("excluded", grid(GridId::ExcludeObjectsInfo), listed("E"));
     checkExportSlice("pool", grid(GridId::GroupPoolInfo));
 
+    // One input in eight is filled again in pieces of a few records on two
+    // threads, which must give every grid as one thread did.
+    if (limitByte % 8 == 1) {
+        auto pieces = std::make_unique<virelda::AnalysisGrids>();
+        virelda::FillAllGrids(*pieces, *data, 11000, mark,
+                              {.threads = 2, .pieceRecords = 1 + std::size_t(limitByte % 5)});
+        for (const GridId id : virelda::AllGrids) {
+            const TextGrid& a = grid(id);
+            const TextGrid& b = (*pieces)[id];
+            if (b.rowCount() != a.rowCount()) fail("pieces", "rows", b.rowCount(), a.rowCount());
+            if (b.currentRow != a.currentRow)
+                fail("pieces", "current row", b.currentRow, a.currentRow);
+            for (int r = 0; r < a.rowCount(); ++r)
+                for (int c = 0; c < a.colCount(); ++c)
+                    if (b.text(r, c) != a.text(r, c) || b.backColour(r, c) != a.backColour(r, c))
+                        fail("pieces", "cell differs in row", r, c);
+        }
+    }
+
     if (limitByte != 0) {
         TextGrid pool(9);
         const int limit = limitByte * 97;

@@ -16,7 +16,7 @@
 #include "data_dump.h"
 #include "framing_model.h"
 #include "statfile/loader.h"
-#include "statfile/loader_threads.h"
+#include "statfile/worker_threads.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -126,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!parallel) return 0;
 
     // Made once: a thread per input would cost more than the load.
-    static virelda::LoaderThreads threads(2);
+    static virelda::WorkerThreads threads(2);
     virelda::LoadOptions pieces;
     pieces.threadPool = &threads;
     // Pieces of a few bytes up to an eighth of the input: seams anywhere,

@@ -11,6 +11,7 @@
 #include "../bench_stages.h"
 #include "analysis/ui/frm_stat_analysis.h"
 #include "bench_ui.h"
+#include "statfile/ui/frm_select_files.h"
 
 namespace bench {
 
@@ -43,6 +44,37 @@ int runWindowStage(const std::string& path) {
     QApplication::processEvents();
     std::printf("window seconds=%.4f rows=%d boxes=%ld peak_rss_mb=%.1f\n", seconds,
                 pool->model()->rowCount(), dialogs.boxes, peakRssMb());
+    return 0;
+}
+
+int runOpenStage(const std::string& path) {
+    const OffscreenApp app;
+
+    auto program = std::make_unique<virelda::StatFileState>();
+    const virelda::NumberFormat format;
+    QuietDialogs dialogs;
+    // Both windows exist before the user opens a file, as in the program.
+    FrmStatAnalysis analysis(*program, format, dialogs);
+    FrmSelectFiles selection(*program, format, dialogs, [] {});
+    selection.show();
+    QApplication::processEvents();
+
+    QElapsedTimer timer;
+    timer.start();
+    const bool read = selection.openPath(QString::fromLocal8Bit(path.c_str()));
+    const double loadSeconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    selection.next();
+    analysis.show();
+    analysis.activate();
+    QApplication::processEvents();
+    const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    if (!read) {
+        std::fprintf(stderr, "virelda-bench: the selection window did not read the file\n");
+        return 1;
+    }
+    std::printf(
+        "open seconds=%.4f load_seconds=%.4f activate_seconds=%.4f boxes=%ld peak_rss_mb=%.1f\n",
+        seconds, loadSeconds, seconds - loadSeconds, dialogs.boxes, peakRssMb());
     return 0;
 }
 

@@ -90,10 +90,24 @@ void SkipOnFailure(Step&& step) noexcept {
     }
 }
 
+// How the activation's fills share the machine.
+struct FillOptions {
+    // Threads for the fills of a large data set; 0: one per processor; 1:
+    // the calling thread alone.
+    unsigned threads = 0;
+    // Records per piece of the object grids; 0: chosen by the data set's
+    // size, a small one keeping to the calling thread. Any other value
+    // fills in pieces however small the data set (for tests and fuzzing).
+    std::size_t pieceRecords = 0;
+};
+
 // The grids of an activation, graphs excepted: every grid's header row, and
-// every grid's fill but the partition grids', each a step of its own.
+// every grid's fill but the partition grids', each a step of its own. On a
+// large data set the fills run side by side and the object grids are filled
+// in pieces of the record list, joined in order: the grids are the same as
+// one thread makes them.
 void FillAllGrids(AnalysisGrids& grids, const StatisticsDataSet& data, int listedGridWidthTwips,
-                  char decimalMark) noexcept;
+                  char decimalMark, const FillOptions& options = {}) noexcept;
 
 // The drill-down from data row `row` of the object grid `objectKind`: fills
 // that kind's partition grid (in `partitionGrid`) with the partitions of the

@@ -2,13 +2,17 @@
 // starts its grid afresh (the partition fill excepted) and takes its columns
 // from the grid's column table.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <span>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "analysis/analysis.h"
 #include "analysis/text_fold.h"
+#include "statfile/worker_threads.h"
 
 namespace virelda {
 
@@ -72,8 +76,17 @@ void FillReportInfoGrid(TextGrid& grid, const BppInfo& info, char decimalMark) {
         writeRow(grid, i - 1, columns, {.info = &info, .slot = i}, decimalMark, scratch);
 }
 
-void FillPoolSimGrid(TextGrid& grid, const StatisticsDataSet& data, char decimalMark,
-                     int rowLimit) {
+namespace {
+
+bool isPoolRecord(const BpsRecord& r) {
+    return r.RecordType.view() == "B";
+}
+
+// The pool simulation grid from the pool-level records, `poolCount` of them
+// in file order, each given by `next` (then nullptr).
+template <class NextPoolRecord>
+void fillPoolSim(TextGrid& grid, const StatisticsDataSet& data, char decimalMark, int rowLimit,
+                 std::int64_t poolCount, NextPoolRecord next) {
     rowLimit = std::clamp(rowLimit, 1, MaxGridRows);
     grid.resetToOneEmptyRow();
     WriteHeaderRow(grid, GridId::GroupPoolInfo);
@@ -81,13 +94,11 @@ void FillPoolSimGrid(TextGrid& grid, const StatisticsDataSet& data, char decimal
     const int simulations = std::max<int>(data.bppInfo.NoOfSimulations, 0);
     const int withValues = std::min(simulations, MaxSimulations);
     const int labelOnly = simulations - withValues;
-    const auto poolRecords = std::count_if(data.BpsList.begin(), data.BpsList.end(),
-                                           [](const BpsRecord& r) { return r.RecordType == "B"; });
-    const auto rows = static_cast<std::int64_t>(poolRecords) * (1 + simulations);
+    const auto rows = poolCount * (1 + simulations);
     if (rows > rowLimit) grid.rowsNotShown = rows - rowLimit;
     // Stored rows: every record's member and value rows, one set of label rows.
     grid.reserveRows(static_cast<int>(std::min<std::int64_t>(
-        1 + poolRecords * (1 + withValues) + labelOnly, rowLimit + std::int64_t{1})));
+        1 + poolCount * (1 + withValues) + labelOnly, rowLimit + std::int64_t{1})));
 
     int written = 0;
     int labelsFrom = 0;  // the first record's label-only rows, which the others repeat
@@ -98,8 +109,8 @@ void FillPoolSimGrid(TextGrid& grid, const StatisticsDataSet& data, char decimal
             writeRow(grid, written, columns, {.bps = &record, .slot = v}, decimalMark, scratch);
         ++written;
     };
-    for (const BpsRecord& record : data.BpsList) {
-        if (record.RecordType.view() != "B") continue;
+    while (const BpsRecord* poolRecord = next()) {
+        const BpsRecord& record = *poolRecord;
         if (written >= rowLimit) break;
         // Only the very first member row shows its name trimmed.
         const int memberRow = written == 0 ? (grid.setText(1, 0, record.SSName.trimmed()), 1)
@@ -125,6 +136,18 @@ void FillPoolSimGrid(TextGrid& grid, const StatisticsDataSet& data, char decimal
             grid.currentRow = written;
         }
     }
+}
+
+}  // namespace
+
+void FillPoolSimGrid(TextGrid& grid, const StatisticsDataSet& data, char decimalMark,
+                     int rowLimit) {
+    const auto count = std::count_if(data.BpsList.begin(), data.BpsList.end(), isPoolRecord);
+    auto at = data.BpsList.begin();
+    fillPoolSim(grid, data, decimalMark, rowLimit, count, [&]() -> const BpsRecord* {
+        at = std::find_if(at, data.BpsList.end(), isPoolRecord);
+        return at == data.BpsList.end() ? nullptr : &*at++;
+    });
 }
 
 std::string RowsNotShownText(std::int64_t rowsNotShown) {
@@ -214,34 +237,240 @@ void FillListedObjectsGrid(TextGrid& grid, const StatisticsDataSet& data,
     }
 }
 
-void FillAllGrids(AnalysisGrids& grids, const StatisticsDataSet& data, int listedGridWidthTwips,
-                  char decimalMark) noexcept {
-    for (const GridId id : AllGrids) {
-        TextGrid& grid = grids[id];
-        SkipOnFailure([&] { WriteHeaderRow(grid, id, listedGridWidthTwips); });
-        SkipOnFailure([&] {
-            switch (id) {
-                case GridId::BppInfo:
-                    return FillReportInfoGrid(grid, data.bppInfo, decimalMark);
-                case GridId::GroupPoolInfo:
-                    return FillPoolSimGrid(grid, data, decimalMark);
-                case GridId::DirSimsInfo:
-                    return FillSimSizesGrid(grid, data.bppInfo);
-                case GridId::GbpObject:
-                case GridId::VpObject:
-                    return FillObjectGrid(grid, data, *gridKind(id).pool, decimalMark);
-                case GridId::GbpObjectPartition:
-                case GridId::VpObjectPartition:
-                    return;  // filled by a drill-down only
-                case GridId::CachedObjectsInfo:
-                    return FillChangedObjectsGrid(grid, data);
-                case GridId::IncludeObjectsInfo:
-                    return FillListedObjectsGrid(grid, data, "I");
-                case GridId::ExcludeObjectsInfo:
-                    return FillListedObjectsGrid(grid, data, "E");
-            }
-        });
+namespace {
+
+// The fill of one grid, the partition grids' (a drill-down's) left out.
+void fillGrid(AnalysisGrids& grids, GridId id, const StatisticsDataSet& data, char decimalMark) {
+    TextGrid& grid = grids[id];
+    switch (id) {
+        case GridId::BppInfo:
+            return FillReportInfoGrid(grid, data.bppInfo, decimalMark);
+        case GridId::GroupPoolInfo:
+            return FillPoolSimGrid(grid, data, decimalMark);
+        case GridId::DirSimsInfo:
+            return FillSimSizesGrid(grid, data.bppInfo);
+        case GridId::GbpObject:
+        case GridId::VpObject:
+            return FillObjectGrid(grid, data, *gridKind(id).pool, decimalMark);
+        case GridId::GbpObjectPartition:
+        case GridId::VpObjectPartition:
+            return;
+        case GridId::CachedObjectsInfo:
+            return FillChangedObjectsGrid(grid, data);
+        case GridId::IncludeObjectsInfo:
+            return FillListedObjectsGrid(grid, data, "I");
+        case GridId::ExcludeObjectsInfo:
+            return FillListedObjectsGrid(grid, data, "E");
     }
+}
+
+// Below this many records one thread fills every grid sooner than threads
+// are made and the parts joined.
+constexpr std::size_t kParallelRecords = 1 << 16;
+constexpr std::size_t kMinPieceRecords = 1 << 13;
+
+// The object grids in pieces of the record list, on the workers: each piece
+// first finds its object rows of both pools, then writes them into its own
+// range of each grid; the ranges are joined in record order. The other grids
+// are filled on the calling thread meanwhile.
+class ParallelFill {
+  public:
+    ParallelFill(AnalysisGrids& grids, const StatisticsDataSet& data, char decimalMark,
+                 unsigned threads, std::size_t pieceRecords)
+        : m_grids(grids), m_data(data), m_mark(decimalMark) {
+        const std::size_t records = data.BpsList.size();
+        m_pieceRecords = pieceRecords != 0
+                             ? pieceRecords
+                             : std::max(kMinPieceRecords, records / (std::size_t{threads} * 4) + 1);
+        m_pieces = std::max<std::size_t>((records + m_pieceRecords - 1) / m_pieceRecords, 1);
+        for (auto& rows : m_rows) rows.resize(m_pieces);
+        m_poolRecords.resize(m_pieces);
+        m_short.assign(m_pieces, 0);
+    }
+
+    void run(WorkerThreads& workers) {
+        workers.start(m_pieces, [this](std::size_t piece, unsigned) { findRows(piece); });
+        workers.wait();
+        // Pieces after one that could not find its rows are left out.
+        const auto found = static_cast<std::size_t>(std::find(m_short.begin(), m_short.end(), 1) -
+                                                    m_short.begin());
+        for (std::size_t g = 0; g < kObjectGrids.size(); ++g) {
+            SkipOnFailure([&] {
+                std::size_t total = 0;
+                for (std::size_t i = 0; i < found; ++i) total += m_rows[g][i].size();
+                TextGrid& grid = m_grids[kObjectGrids[g]];
+                grid.openRows(static_cast<int>(std::min<std::size_t>(total, MaxGridRows)));
+                auto& writers = m_writers[g];
+                writers.reserve(found);
+                int first = 1;
+                for (std::size_t i = 0; i < found; ++i) {
+                    const int count =
+                        std::min(static_cast<int>(m_rows[g][i].size()), grid.rowCount() - first);
+                    writers.emplace_back(grid, first, count);
+                    first += count;
+                }
+                m_opened[g] = true;
+            });
+        }
+        const std::size_t pieces = m_pieces;
+        workers.start(2 * pieces, [this, pieces](std::size_t job, unsigned) {
+            writeRows(job / pieces, job % pieces);
+        });
+        SkipOnFailure([&] { fillPoolSimGrid(found); });
+        for (const GridId id : kOtherGrids)
+            SkipOnFailure([&] { fillGrid(m_grids, id, m_data, m_mark); });
+        workers.wait();
+        for (std::size_t g = 0; g < kObjectGrids.size(); ++g) {
+            if (!m_opened[g]) {
+                // Never opened: as a fill that failed at once.
+                SkipOnFailure([&] { m_grids[kObjectGrids[g]].resetToOneEmptyRow(); });
+                continue;
+            }
+            m_grids[kObjectGrids[g]].beginClose(m_writers[g]);
+        }
+        workers.start(2 * pieces, [this, pieces](std::size_t job, unsigned) {
+            const std::size_t g = job / pieces;
+            if (m_opened[g] && job % pieces < m_writers[g].size())
+                m_writers[g][job % pieces].close();
+        });
+        workers.wait();
+        for (std::size_t g = 0; g < kObjectGrids.size(); ++g) {
+            if (!m_opened[g]) continue;
+            TextGrid& grid = m_grids[kObjectGrids[g]];
+            grid.endClose(m_writers[g]);
+            // The last row written is current, as in one pass.
+            bool written = false;
+            for (const auto& writer : m_writers[g]) written = written || writer.rowsWritten() > 0;
+            if (written) grid.currentRow = grid.rowCount() - 1;
+        }
+    }
+
+  private:
+    static constexpr std::array<GridId, 2> kObjectGrids{GridId::GbpObject, GridId::VpObject};
+    static constexpr std::array<GridId, 5> kOtherGrids{
+        GridId::BppInfo, GridId::DirSimsInfo, GridId::CachedObjectsInfo, GridId::IncludeObjectsInfo,
+        GridId::ExcludeObjectsInfo};
+
+    // From the pool records the pieces found; where one could not, the
+    // grid is filled by its own scan.
+    void fillPoolSimGrid(std::size_t found) {
+        TextGrid& grid = m_grids[GridId::GroupPoolInfo];
+        if (found < m_pieces) return FillPoolSimGrid(grid, m_data, m_mark);
+        std::vector<std::uint32_t> poolRecords;
+        for (const auto& piece : m_poolRecords)
+            poolRecords.insert(poolRecords.end(), piece.begin(), piece.end());
+        std::size_t at = 0;
+        fillPoolSim(grid, m_data, m_mark, MaxGridRows,
+                    static_cast<std::int64_t>(poolRecords.size()), [&]() -> const BpsRecord* {
+                        return at < poolRecords.size() ? &m_data.BpsList[poolRecords[at++]]
+                                                       : nullptr;
+                    });
+    }
+
+    std::size_t pieceEnd(std::size_t piece) const {
+        return std::min((piece + 1) * m_pieceRecords, m_data.BpsList.size());
+    }
+
+    void findRows(std::size_t piece) {
+        const std::string_view group = poolTypeCode(PoolType::Group);
+        const std::string_view member = poolTypeCode(PoolType::Member);
+        auto& gbp = m_rows[0][piece];
+        auto& vp = m_rows[1][piece];
+        auto& pools = m_poolRecords[piece];
+        try {
+            for (std::size_t r = piece * m_pieceRecords, end = pieceEnd(piece); r < end; ++r) {
+                const BpsRecord& record = m_data.BpsList[r];
+                if (isPoolRecord(record)) pools.push_back(static_cast<std::uint32_t>(r));
+                if (!isObjectRecordType(record) || record.PartitionNo != 0) continue;
+                const std::string_view pool = record.PoolType.view();
+                if (pool == group) gbp.push_back(static_cast<std::uint32_t>(r));
+                if (pool == member) vp.push_back(static_cast<std::uint32_t>(r));
+            }
+        } catch (const std::exception&) {
+            // Out of memory: the grid ends where this piece's rows begin.
+            gbp.clear();
+            vp.clear();
+            pools.clear();
+            m_short[piece] = 1;
+        }
+    }
+
+    static constexpr int kPrefetchAhead = 8;
+    static void prefetchRecord(const BpsRecord& record) {
+        const char* at = reinterpret_cast<const char*>(&record);
+        for (std::size_t line = 0; line < sizeof(BpsRecord); line += 64)
+            __builtin_prefetch(at + line);
+        __builtin_prefetch(record.ObjectName.trimmed().data());
+    }
+
+    void writeRows(std::size_t g, std::size_t piece) {
+        if (!m_opened[g] || piece >= m_writers[g].size()) return;
+        TextGrid::RowWriter& writer = m_writers[g][piece];
+        const auto& rows = m_rows[g][piece];
+        const auto columns = std::span<const GridColumn>(cells::Objects);
+        try {
+            writer.reserveText(static_cast<std::size_t>(writer.rowsGiven()) * kObjectRowTextBytes);
+            std::string scratch;
+            for (int i = 0; i < writer.rowsGiven(); ++i) {
+                // The records are read apart, past the hardware's own prefetch.
+                if (i + kPrefetchAhead < writer.rowsGiven())
+                    prefetchRecord(
+                        m_data.BpsList[rows[static_cast<std::size_t>(i + kPrefetchAhead)]]);
+                const BpsRecord& record = m_data.BpsList[rows[static_cast<std::size_t>(i)]];
+                const GridRowSource source{.bps = &record};
+                const int row = writer.appendRow();
+                for (std::size_t c = 0; c < columns.size(); ++c) {
+                    if (!columns[c].cell) continue;
+                    scratch.clear();
+                    columns[c].cell(source, m_mark, scratch);
+                    writer.setText(row, static_cast<int>(c), scratch);
+                }
+                writer.setRowBackColour(row, record.Partitions > 0 ? PaleGreen : White);
+            }
+        } catch (const std::exception&) {
+            // The writer has written fewer rows than given: the grid ends there.
+        }
+    }
+
+    AnalysisGrids& m_grids;
+    const StatisticsDataSet& m_data;
+    char m_mark;
+    std::size_t m_pieces = 1;
+    std::size_t m_pieceRecords = 1;
+    // Per object grid and piece: the indexes of its records, then its writer.
+    std::array<std::vector<std::vector<std::uint32_t>>, 2> m_rows;
+    std::array<std::vector<TextGrid::RowWriter>, 2> m_writers;
+    std::vector<std::vector<std::uint32_t>> m_poolRecords;  // per piece
+    std::array<bool, 2> m_opened{};
+    // Per piece: its rows not found (not vector<bool>: threads write it).
+    std::vector<char> m_short;
+};
+
+}  // namespace
+
+void FillAllGrids(AnalysisGrids& grids, const StatisticsDataSet& data, int listedGridWidthTwips,
+                  char decimalMark, const FillOptions& options) noexcept {
+    for (const GridId id : AllGrids)
+        SkipOnFailure([&] { WriteHeaderRow(grids[id], id, listedGridWidthTwips); });
+
+    const unsigned threads =
+        options.threads != 0 ? options.threads : std::max(std::thread::hardware_concurrency(), 1u);
+    // The pieces index their records in 32 bits.
+    const bool inPieces =
+        data.BpsList.size() <= std::numeric_limits<std::uint32_t>::max() &&
+        (options.pieceRecords != 0 || (threads > 1 && data.BpsList.size() >= kParallelRecords));
+    if (inPieces) {
+        bool filled = false;
+        SkipOnFailure([&] {
+            ParallelFill fill(grids, data, decimalMark, threads, options.pieceRecords);
+            WorkerThreads workers(threads);
+            fill.run(workers);
+            filled = true;
+        });
+        if (filled) return;
+    }
+    // One thread: each grid's fill a step of its own.
+    for (const GridId id : AllGrids) SkipOnFailure([&] { fillGrid(grids, id, data, decimalMark); });
 }
 
 }  // namespace virelda

@@ -124,7 +124,7 @@ inline void appendInt(std::string& out, std::int64_t value) {
 }
 
 inline void appendReal(std::string& out, double value, char decimalMark) {
-    out += realText(value, decimalMark);
+    appendRealText(out, value, decimalMark);
 }
 
 template <auto Field>

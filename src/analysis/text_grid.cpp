@@ -1,10 +1,13 @@
 #include "analysis/text_grid.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <stdexcept>
 #include <utility>
+
+#include "statfile/parallel_load.h"
 
 namespace virelda {
 
@@ -76,7 +79,7 @@ void TextGrid::ownRow(int row) {
         const Cell& old = m_cells[static_cast<std::size_t>(from) * cols + c];
         Cell& cell = m_cells[static_cast<std::size_t>(stored) * cols + c];
         cell = Cell{m_arena.size(), old.length, old.colour};
-        m_arena.append(m_arena, old.offset, old.length);
+        appendOwnBytes(old.offset, old.length);
     }
     const std::size_t i = splitAt(row);
     if (m_spans[i].count > 1) splitAt(row + 1);
@@ -115,16 +118,16 @@ void TextGrid::setText(int row, int col, std::string_view text) {
     if (length <= cell.length) {
         // Fits where the old text was. memmove semantics: the new text may be
         // a piece of the old one.
-        if (length > 0) m_arena.replace(cell.offset, length, text.data(), length);
+        if (length > 0) std::memmove(m_arena.data() + cell.offset, text.data(), length);
         m_garbage += cell.length - length;
         cell.length = length;
         return;
     }
     const std::size_t offset = m_arena.size();
     if (inside) {
-        m_arena.append(m_arena, from, length);
+        appendOwnBytes(from, length);
     } else {
-        m_arena.append(text.data(), length);
+        appendBytes(m_arena, text);
     }
     m_garbage += cell.length;
     cell.offset = offset;
@@ -162,11 +165,12 @@ void TextGrid::resetToOneEmptyRow() {
     for (int c = 0; c < m_cols; ++c) m_cells[index(1, c)] = Cell{};
     m_cells.shrink_to_fit();
     // Only the header texts are left: keep them and drop the rest.
-    std::string header;
+    Arena header;
     for (int c = 0; c < m_cols; ++c) {
         Cell& cell = m_cells[index(0, c)];
         const std::size_t offset = header.size();
-        header.append(m_arena, cell.offset, cell.length);
+        const char* text = m_arena.data() + cell.offset;
+        appendBytes(header, {text, cell.length});
         cell.offset = offset;
     }
     m_arena = std::move(header);
@@ -206,6 +210,130 @@ void TextGrid::reserveRows(int rows, std::size_t textBytes) {
     if (textBytes > 0) m_arena.reserve(m_arena.size() + textBytes);
 }
 
+void TextGrid::openRows(int rows) {
+    rows = std::clamp(rows, 1, MaxGridRows);
+    resetToOneEmptyRow();
+    const auto cols = static_cast<std::size_t>(m_cols);
+    const std::size_t total = (static_cast<std::size_t>(rows) + 1) * cols;
+    m_cells.reserve(total);
+    AdviseHugePages(m_cells.data(), m_cells.capacity() * sizeof(Cell));
+    RecordAllocator<Cell>::leaveUnconstructed = true;
+    m_cells.resize(total);
+    RecordAllocator<Cell>::leaveUnconstructed = false;
+    m_rows = 1 + rows;
+}
+
+void TextGrid::appendBytes(Arena& arena, std::string_view bytes) {
+    if (bytes.empty()) return;
+    const std::size_t at = arena.size();
+    RecordAllocator<char>::leaveUnconstructed = true;
+    arena.resize(at + bytes.size());
+    RecordAllocator<char>::leaveUnconstructed = false;
+    std::memcpy(arena.data() + at, bytes.data(), bytes.size());
+}
+
+void TextGrid::appendOwnBytes(std::size_t from, std::size_t length) {
+    if (length == 0) return;
+    const std::size_t at = m_arena.size();
+    RecordAllocator<char>::leaveUnconstructed = true;
+    m_arena.resize(at + length);  // may move the bytes: they are read after
+    RecordAllocator<char>::leaveUnconstructed = false;
+    std::memcpy(m_arena.data() + at, m_arena.data() + from, length);
+}
+
+void TextGrid::beginClose(std::span<RowWriter> writers) {
+    // Only writers that follow on from one another are joined.
+    std::size_t bytes = m_arena.size();
+    int next = 1;
+    for (RowWriter& writer : writers) {
+        if (writer.m_grid != this || writer.m_first != next) break;
+        writer.m_joined = true;
+        writer.m_base = bytes;
+        bytes += writer.m_arena.size();
+        // Only a wider text wins, so the first of equally wide ones stays.
+        for (std::size_t c = 0; c < m_widest.size() && c < writer.m_widest.size(); ++c)
+            if (writer.m_widest[c].advance > m_widest[c].advance)
+                m_widest[c] = std::move(writer.m_widest[c]);
+        next += writer.m_written;
+        if (writer.m_written < writer.m_rows) break;
+    }
+    RecordAllocator<char>::leaveUnconstructed = true;
+    m_arena.resize(bytes);
+    RecordAllocator<char>::leaveUnconstructed = false;
+}
+
+void TextGrid::RowWriter::close() {
+    if (!m_joined) return;
+    std::copy(m_arena.begin(), m_arena.end(),
+              m_grid->m_arena.begin() + static_cast<std::ptrdiff_t>(m_base));
+    for (int r = 0; r < m_written; ++r) {
+        Cell* cell = cells(m_first + r);
+        for (std::size_t c = 0; c < m_cols; ++c) cell[c].offset += m_base;
+    }
+    m_arena = std::string();
+}
+
+void TextGrid::endClose(std::span<const RowWriter> writers) {
+    int rows = 0;
+    for (const RowWriter& writer : writers) {
+        if (!writer.m_joined) break;
+        rows = writer.m_first - 1 + writer.m_written;
+    }
+    // At least the one empty data row a reset leaves.
+    m_rows = 1 + std::max(rows, 1);
+    const auto cols = static_cast<std::size_t>(m_cols);
+    m_cells.resize(static_cast<std::size_t>(m_rows) * cols);
+    if (rows == 0) std::fill_n(m_cells.begin() + static_cast<std::ptrdiff_t>(cols), cols, Cell{});
+}
+
+void TextGrid::closeRows(std::span<RowWriter> writers) {
+    beginClose(writers);
+    for (RowWriter& writer : writers) writer.close();
+    endClose(writers);
+}
+
+TextGrid::RowWriter::RowWriter(TextGrid& grid, int first, int rows)
+    : m_grid(&grid),
+      m_cols(static_cast<std::size_t>(grid.m_cols)),
+      m_first(std::max(first, 1)),
+      m_rows(std::clamp(rows, 0, grid.m_rows - m_first)),
+      m_widest(grid.m_widest.size()) {}
+
+int TextGrid::RowWriter::appendRow() {
+    if (m_written >= m_rows) throw std::length_error("rows past a writer's range");
+    // The row's cells are first touched here, on the writer's thread.
+    const int row = m_first + m_written;
+    std::fill_n(cells(row), m_cols, Cell{});
+    ++m_written;
+    return row;
+}
+
+void TextGrid::RowWriter::setText(int row, int col, std::string_view text) {
+    if (row < m_first || row >= m_first + m_written || col < 0 ||
+        static_cast<std::size_t>(col) >= m_cols)
+        return;
+    if (!m_widest.empty()) {
+        Widest& widest = m_widest[static_cast<std::size_t>(col)];
+        if (text.size() * m_grid->m_maxAdvance > widest.advance) {
+            const std::uint64_t width = m_grid->advance(text);
+            if (width > widest.advance) noteWidest(widest, width, text);
+        }
+    }
+    if (text.size() > std::numeric_limits<std::uint32_t>::max())
+        text = text.substr(0, std::numeric_limits<std::uint32_t>::max());
+    Cell& cell = cells(row)[col];
+    cell.offset = m_arena.size();
+    cell.length = static_cast<std::uint32_t>(text.size());
+    m_arena.append(text);
+}
+
+void TextGrid::RowWriter::setRowBackColour(int row, Rgb colour) {
+    if (row < m_first || row >= m_first + m_written) return;
+    const std::uint32_t packed = pack(colour);
+    Cell* cell = cells(row);
+    for (std::size_t c = 0; c < m_cols; ++c) cell[c].colour = packed;
+}
+
 void TextGrid::permuteDataRows(const std::vector<int>& order) {
     const int dataRows = m_rows - 1;
     if (static_cast<int>(order.size()) != dataRows) return;
@@ -238,7 +366,7 @@ void TextGrid::permuteDataRows(const std::vector<int>& order) {
         return;
     }
     const auto cols = static_cast<std::size_t>(m_cols);
-    std::vector<Cell> cells(m_cells.size());
+    decltype(m_cells) cells(m_cells.size());
     std::copy_n(m_cells.begin(), cols, cells.begin());
     for (std::size_t i = 0; i < order.size(); ++i) {
         const std::size_t from = (static_cast<std::size_t>(order[i]) + 1) * cols;
@@ -286,11 +414,12 @@ std::string_view TextGrid::widestText(int col) const {
 }
 
 void TextGrid::compact() {
-    std::string arena;
+    Arena arena;
     arena.reserve(m_arena.size() - m_garbage);
     for (Cell& cell : m_cells) {
         const std::size_t offset = arena.size();
-        arena.append(m_arena, cell.offset, cell.length);
+        const char* text = m_arena.data() + cell.offset;
+        appendBytes(arena, {text, cell.length});
         cell.offset = offset;
     }
     m_arena = std::move(arena);

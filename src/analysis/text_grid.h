@@ -7,9 +7,12 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "statfile/dataset.h"
 
 namespace virelda {
 
@@ -73,6 +76,23 @@ class TextGrid {
     // Room for `rows` stored rows in all and `textBytes` bytes of cell text.
     void reserveRows(int rows, std::size_t textBytes = 0);
 
+    // Fresh rows written by several threads at once. openRows resets the grid
+    // to `rows` data rows (1..MaxGridRows) not yet made; each RowWriter
+    // makes a range of them, keeping its texts apart, and closeRows joins
+    // the writers in row order.
+    // Until then nothing else may read or change the grid.
+    class RowWriter;
+    void openRows(int rows);
+    // Joins the writers' texts and widest texts, in order: beginClose makes
+    // room for all, then each writer's close copies its own, for several
+    // writers at once if wanted, and endClose ends the grid. Where a writer
+    // wrote fewer rows than its range (it failed part way) the grid ends
+    // after its last row written, as a fill on one thread that failed there.
+    void beginClose(std::span<RowWriter> writers);
+    void endClose(std::span<const RowWriter> writers);
+    // All three on the calling thread.
+    void closeRows(std::span<RowWriter> writers);
+
     ColumnFormat& column(int col) { return m_formats[static_cast<std::size_t>(col)]; }
     const ColumnFormat& column(int col) const { return m_formats[static_cast<std::size_t>(col)]; }
 
@@ -103,6 +123,10 @@ class TextGrid {
     std::int64_t rowsNotShown = 0;
 
   private:
+    struct Widest {
+        std::uint64_t advance = 0;
+        std::string text;
+    };
     struct Cell {
         std::uint64_t offset = 0;
         std::uint32_t length = 0;
@@ -137,23 +161,62 @@ class TextGrid {
     }
     void appendSpan(int count, int stored, bool shared);
     void compact();
-    struct Widest {
-        std::uint64_t advance = 0;
-        std::string text;
-    };
     std::uint64_t advance(std::string_view text) const;
     static void noteWidest(Widest& widest, std::uint64_t width, std::string_view text);
 
     int m_rows = 2;
     int m_cols = 1;
-    std::vector<Cell> m_cells;  // stored rows, row-major, header row first
+    // Stored rows, row-major, header row first. The allocator lets openRows
+    // size it without writing it, so that the writers' threads do.
+    std::vector<Cell, RecordAllocator<Cell>> m_cells;
     std::vector<Span> m_spans;  // empty: row r is stored row r
-    std::string m_arena;
+    // Cell texts; sized without writing it where the writers' threads copy
+    // their texts in.
+    using Arena = std::vector<char, RecordAllocator<char>>;
+    // Appends without first zeroing the room (std::string's append does not either).
+    static void appendBytes(Arena& arena, std::string_view bytes);
+    void appendOwnBytes(std::size_t from, std::size_t length);
+    Arena m_arena;
     std::size_t m_garbage = 0;  // arena bytes no cell refers to any more
     std::vector<ColumnFormat> m_formats;
     std::shared_ptr<const ByteAdvances> m_advances;
     std::uint64_t m_maxAdvance = 0;  // of any byte
     std::vector<Widest> m_widest;    // per column, while measuring
+};
+
+// Writes rows first .. first + rows - 1 of a grid made ready by openRows,
+// one after another; a row's cells are empty once it is appended.
+class TextGrid::RowWriter {
+  public:
+    RowWriter(TextGrid& grid, int first, int rows);
+
+    // The next row of the range (first, then first + 1, ...); throws
+    // std::length_error past its end.
+    int appendRow();
+    // A cell of a row this writer appended; anything else is ignored.
+    void setText(int row, int col, std::string_view text);
+    void setRowBackColour(int row, Rgb colour);
+
+    int rowsWritten() const { return m_written; }
+    int rowsGiven() const { return m_rows; }
+    void reserveText(std::size_t bytes) { m_arena.reserve(bytes); }
+
+    // Between the grid's beginClose and endClose.
+    void close();
+
+  private:
+    friend class TextGrid;
+    Cell* cells(int row) { return m_grid->m_cells.data() + static_cast<std::size_t>(row) * m_cols; }
+
+    TextGrid* m_grid;
+    std::size_t m_cols;
+    int m_first;
+    int m_rows;
+    int m_written = 0;
+    bool m_joined = false;   // its texts have room in the grid's arena
+    std::size_t m_base = 0;  // where they go
+    std::string m_arena;
+    std::vector<Widest> m_widest;
 };
 
 }  // namespace virelda

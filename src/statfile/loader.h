@@ -77,7 +77,7 @@ std::string ReaderErrorText(std::string_view description, std::int32_t field, st
 using RecordAppendHook = void (*)(std::size_t listSize);
 extern RecordAppendHook RecordAppendHookForTesting;
 
-class LoaderThreads;
+class WorkerThreads;
 
 // How a load may use the machine's processors. What the user sees is the
 // same whichever way it reads: the same records, boxes and counters.
@@ -92,7 +92,7 @@ struct LoadOptions {
     std::int64_t pieceBytes = 0;
     // Threads made once for many loads, used however few they are (and
     // `threads` then ignored); none: a load makes its own.
-    LoaderThreads* threadPool = nullptr;
+    WorkerThreads* threadPool = nullptr;
 };
 
 void ReadBppRecord(std::string_view line, ReaderContext& ctx);

@@ -87,10 +87,10 @@ std::string integerText(std::int64_t value) {
     return std::string(buffer, result.ptr);
 }
 
-std::string realText(double value, char decimalMark) {
-    if (std::isnan(value)) return "nan";
-    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
-    if (value == 0) return "0";
+void appendRealText(std::string& out, double value, char decimalMark) {
+    if (std::isnan(value)) return void(out += "nan");
+    if (std::isinf(value)) return void(out += value < 0 ? "-inf" : "inf");
+    if (value == 0) return void(out += '0');
 
     // 15 significant digits, correctly rounded, as d.dddddddddddddde+XX.
     char sci[40];
@@ -100,31 +100,38 @@ std::string realText(double value, char decimalMark) {
     const std::size_t ePos = text.find('e');
     const bool negative = text.front() == '-';
 
-    std::string digits;  // the significant digits without the point
+    char digitBuffer[24];  // the significant digits without the point
+    std::size_t count = 0;
     for (std::size_t i = negative ? 1 : 0; i < ePos; ++i) {
-        if (text[i] != '.') digits += text[i];
+        if (text[i] != '.') digitBuffer[count++] = text[i];
     }
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    while (count > 1 && digitBuffer[count - 1] == '0') --count;
+    const std::string_view digits(digitBuffer, count);
     int exponent = 0;
     std::from_chars(text.data() + ePos + (text[ePos + 1] == '+' ? 2 : 1), text.data() + text.size(),
                     exponent);
 
-    std::string out;
     if (negative) out += '-';
-    const int count = static_cast<int>(digits.size());
+    const int width = static_cast<int>(count);
     if (exponent < 0) {
         out += '0';
         out += decimalMark;
         out.append(static_cast<std::size_t>(-exponent - 1), '0');
         out += digits;
-    } else if (exponent + 1 >= count) {
+    } else if (exponent + 1 >= width) {
         out += digits;
-        out.append(static_cast<std::size_t>(exponent + 1 - count), '0');
+        out.append(static_cast<std::size_t>(exponent + 1 - width), '0');
     } else {
-        out.append(digits, 0, static_cast<std::size_t>(exponent + 1));
+        const auto whole = static_cast<std::size_t>(exponent + 1);
+        out += digits.substr(0, whole);
         out += decimalMark;
-        out.append(digits, static_cast<std::size_t>(exponent + 1), std::string::npos);
+        out += digits.substr(whole);
     }
+}
+
+std::string realText(double value, char decimalMark) {
+    std::string out;
+    appendRealText(out, value, decimalMark);
     return out;
 }
 

@@ -67,6 +67,8 @@ NumResult<std::int32_t> realToInt32(double value);
 // without a fraction, no grouping.
 std::string integerText(std::int64_t value);
 std::string realText(double value, char decimalMark);
+// realText appended to `out`, for the grid fills' millions of cells.
+void appendRealText(std::string& out, double value, char decimalMark);
 
 }  // namespace virelda
 

@@ -19,8 +19,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "statfile/loader_threads.h"
 #include "statfile/piece_reader.h"
+#include "statfile/worker_threads.h"
 
 namespace virelda {
 
@@ -136,7 +136,7 @@ class ParallelLoad {
         try {
             m_threads = m_ctx.options.threadPool;
             if (m_threads == nullptr) {
-                m_ownThreads = std::make_unique<LoaderThreads>(m_threadCount);
+                m_ownThreads = std::make_unique<WorkerThreads>(m_threadCount);
                 m_threads = m_ownThreads.get();
             }
             m_sources.resize(m_threads->count());
@@ -521,8 +521,8 @@ class ParallelLoad {
     std::vector<std::int64_t> m_starts;
     std::size_t m_base[3] = {};  // the lists' sizes before the load's records
 
-    std::unique_ptr<LoaderThreads> m_ownThreads;
-    LoaderThreads* m_threads = nullptr;
+    std::unique_ptr<WorkerThreads> m_ownThreads;
+    WorkerThreads* m_threads = nullptr;
     std::vector<std::unique_ptr<LineSource>> m_sources;  // one per thread
 
     std::atomic<bool> m_cancel{false};

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -462,6 +464,96 @@ TEST(FillAllGrids, WritesEveryGridAndAgainTheSameAfterASort) {
     EXPECT_EQ(grids[GridId::ExcludeObjectsInfo].text(1, 0), "X");
     EXPECT_EQ(grids[GridId::ExcludeObjectsInfo].column(0).widthTwips, 5000);
     EXPECT_EQ(grids[GridId::GbpObjectPartition].rowCount(), 2) << "no drill-down in an activation";
+}
+
+// Everything a view or an export reads of a grid, as one text.
+std::string gridState(const TextGrid& grid) {
+    std::string out = std::to_string(grid.rowCount()) + " rows, current " +
+                      std::to_string(grid.currentRow) + ", not shown " +
+                      std::to_string(grid.rowsNotShown) + "\n";
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        for (int c = 0; c < grid.colCount(); ++c) {
+            out.append(grid.text(r, c)).push_back('|');
+            if (const auto colour = grid.backColour(r, c))
+                out += std::to_string(colour->r) + "," + std::to_string(colour->g) + "," +
+                       std::to_string(colour->b);
+            out.push_back(';');
+        }
+        out.push_back('\n');
+    }
+    for (int c = 0; c < grid.colCount(); ++c) out.append(grid.widestText(c)).push_back('/');
+    return out;
+}
+
+// Records of every kind in a shuffled order: object rows of both pools
+// (some with partitions), partition rows, pool records and others.
+StatisticsDataSet mixedRecords(int count, unsigned seed) {
+    StatisticsDataSet data;
+    data.bppInfo = membersInfo(3);
+    data.bppInfo.NoOfSimulations = 3;
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n;
+        for (int i = 0; i < 64; ++i)
+            n.push_back("DB" + std::string(static_cast<std::size_t>(i % 9), 'W') +
+                        std::to_string(i * 37));
+        return n;
+    }();
+    static constexpr std::array<std::string_view, 5> types{"T", "*", "I", "X", "B"};
+    for (int i = 0; i < count; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const unsigned pick = seed >> 8;
+        const std::string_view type = types[pick % types.size()];
+        if (type == "B") {
+            data.BpsList.push_back(poolRecord(pick & 32 ? "G" : "L", pick & 64 ? "DB1" : "DB2"));
+            continue;
+        }
+        data.BpsList.push_back(
+            objectRecord({.poolType = pick & 16 ? "G" : "L",
+                          .recordType = type,
+                          .ssName = pick & 64 ? "DB1" : "DBX",
+                          .objectName = names[(pick >> 4) % names.size()],
+                          .partitionNo = pick % 3 == 0 ? static_cast<int>(pick % 7) : 0,
+                          .partitions = static_cast<int>(pick % 4),
+                          .getPages = static_cast<int>(pick) - 500000,
+                          .replPercent = (pick % 10000) / 7.0}));
+    }
+    return data;
+}
+
+TEST(FillAllGrids, InPiecesTheGridsAreThoseOfOneThread) {
+    auto advances = std::make_shared<ByteAdvances>();
+    for (std::size_t b = 0; b < advances->size(); ++b)
+        (*advances)[b] = static_cast<std::uint16_t>(1 + b % 5);
+    struct Case {
+        int records;
+        unsigned threads;
+        std::size_t pieceRecords;
+    };
+    const std::vector<Case> cases{{600, 3, 1},    {600, 2, 7}, {600, 4, 64}, {600, 3, 599},
+                                  {600, 3, 5000}, {0, 3, 4},   {5, 8, 1},    {3000, 15, 97}};
+    for (const Case& c : cases) {
+        const StatisticsDataSet data =
+            mixedRecords(c.records, static_cast<unsigned>(c.records) + 1);
+        for (const char mark : {'.', ','}) {
+            AnalysisGrids serial;
+            AnalysisGrids pieces;
+            for (const GridId id : AllGrids) {
+                serial[id].measureBy(advances);
+                pieces[id].measureBy(advances);
+            }
+            FillAllGrids(serial, data, 4000, mark, {.threads = 1});
+            // Over grids that held rows and were sorted, as a second activation finds them.
+            FillAllGrids(pieces, mixedRecords(50, 9), 4000, mark, {.threads = 1});
+            GridSortOrder order;
+            SortGridColumn(pieces[GridId::VpObject], GridId::VpObject, 3, order, mark);
+            FillAllGrids(pieces, data, 4000, mark,
+                         {.threads = c.threads, .pieceRecords = c.pieceRecords});
+            for (const GridId id : AllGrids)
+                EXPECT_EQ(gridState(pieces[id]), gridState(serial[id]))
+                    << gridKind(id).objectName << ", " << c.records << " records in pieces of "
+                    << c.pieceRecords << ", mark " << mark;
+        }
+    }
 }
 
 }  // namespace

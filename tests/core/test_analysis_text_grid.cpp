@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <stdexcept>
+
 #include <memory>
 #include <string>
 #include <utility>
@@ -11,6 +14,7 @@
 namespace virelda {
 namespace {
 
+using testing::column;
 using testing::gridOf;
 using testing::gridRows;
 using testing::Rows;
@@ -229,6 +233,65 @@ TEST(TextGrid, MeasuredPoolSimulationRowsStayCompact) {
     EXPECT_EQ(gridRows(measured), gridRows(plain));
     EXPECT_EQ(measured.widestText(0), "Simulation 1000");  // the first of the widest
     EXPECT_EQ(measured.widestText(8), "80.25");            // the first of the longest
+}
+
+TEST(TextGrid, RowsWrittenApartJoinInOrderAndEndWhereAWriterStopped) {
+    TextGrid grid(2);
+    grid.setText(0, 0, "H");
+    grid.measureBy(narrowAndWide());
+    const auto write = [](TextGrid::RowWriter& writer, std::vector<std::string> firsts) {
+        for (const std::string& first : firsts) {
+            const int row = writer.appendRow();
+            writer.setText(row, 0, first);
+            writer.setText(row, 1, first + "!");
+            writer.setRowBackColour(row, Cyan);
+        }
+    };
+    struct Case {
+        std::vector<std::vector<std::string>> given;    // per writer, its range
+        std::vector<std::vector<std::string>> written;  // what it wrote of it
+        Rows expected;
+    };
+    const std::vector<Case> cases{
+        {{{"a", "b"}, {}, {"WW"}},
+         {{"a", "b"}, {}, {"WW"}},
+         {{"a", "a!"}, {"b", "b!"}, {"WW", "WW!"}}},
+        // The second writer failed after one row: the third is not joined.
+        {{{"a"}, {"b", "c"}, {"d"}}, {{"a"}, {"b"}, {"d"}}, {{"a", "a!"}, {"b", "b!"}}},
+        // Nothing written: the one empty row of a reset.
+        {{{"a"}}, {{}}, {{"", ""}}},
+    };
+    for (const Case& c : cases) {
+        int rows = 0;
+        for (const auto& range : c.given) rows += static_cast<int>(range.size());
+        grid.openRows(rows);
+        std::vector<TextGrid::RowWriter> writers;
+        int first = 1;
+        for (const auto& range : c.given) {
+            writers.emplace_back(grid, first, static_cast<int>(range.size()));
+            first += static_cast<int>(range.size());
+        }
+        for (std::size_t w = 0; w < writers.size(); ++w) write(writers[w], c.written[w]);
+        grid.closeRows(writers);
+
+        EXPECT_EQ(gridRows(grid), c.expected);
+        EXPECT_EQ(grid.text(0, 0), "H");
+        EXPECT_EQ(grid.backColour(1, 1),
+                  c.expected.size() > 1 ? std::optional(Cyan) : std::nullopt);
+    }
+    // A joined grid is a grid like any other.
+    EXPECT_THROW(TextGrid::RowWriter(grid, 1, 0).appendRow(), std::length_error);
+    grid.openRows(2);
+    std::vector<TextGrid::RowWriter> writers;
+    writers.emplace_back(grid, 1, 2);
+    write(writers[0], {"WWW", "i"});
+    grid.closeRows(writers);
+    EXPECT_EQ(grid.widestText(0), "WWW");
+    grid.setText(2, 0, "WWWW");
+    const int row = grid.appendRow("x");
+    EXPECT_EQ(column(grid, 0), (std::vector<std::string>{"WWW", "WWWW", "x"}));
+    EXPECT_EQ(grid.text(row, 1), "");
+    EXPECT_EQ(grid.widestText(0), "WWWW");
 }
 
 }  // namespace

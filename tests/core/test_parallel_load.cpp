@@ -17,7 +17,7 @@
 #include "../../fuzz/framing_model.h"
 #include "statfile/line_source.h"
 #include "statfile/loader.h"
-#include "statfile/loader_threads.h"
+#include "statfile/worker_threads.h"
 #include "support/recording_sink.h"
 #include "support/scratch_dir.h"
 #include "support/stat_lines.h"
@@ -198,7 +198,7 @@ std::vector<Case> cases() {
 
 TEST(ParallelLoad, GivesWhatAOneThreadLoadGives) {
     ScratchDir dir;
-    LoaderThreads threads(3);
+    WorkerThreads threads(3);
     struct HookGuard {
         ~HookGuard() { RecordAppendHookForTesting = nullptr; }
     } guard;

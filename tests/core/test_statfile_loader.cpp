@@ -30,7 +30,7 @@
 #include "statfile/dataset.h"
 #include "statfile/line_source.h"
 #include "statfile/loader.h"
-#include "statfile/loader_threads.h"
+#include "statfile/worker_threads.h"
 #include "support/recording_sink.h"
 #include "support/scratch_dir.h"
 #include "support/stat_lines.h"
@@ -728,7 +728,7 @@ TEST(LoaderChangingFile, FileCutWhileThreadsReadIt) {
             if (truncate(path.c_str(), static_cast<off_t>(at)) != 0) std::abort();
         }
     };
-    LoaderThreads threads(4);
+    WorkerThreads threads(4);
     LoadOptions options;
     options.threadPool = &threads;
     options.pieceBytes = 64 * 1024;

@@ -1,10 +1,10 @@
-#include "statfile/loader_threads.h"
+#include "statfile/worker_threads.h"
 
 #include <utility>
 
 namespace virelda {
 
-LoaderThreads::LoaderThreads(unsigned count) {
+WorkerThreads::WorkerThreads(unsigned count) {
     m_threads.reserve(count);
     try {
         for (unsigned t = 0; t < count; ++t) m_threads.emplace_back([this, t] { work(t); });
@@ -19,7 +19,7 @@ LoaderThreads::LoaderThreads(unsigned count) {
     }
 }
 
-LoaderThreads::~LoaderThreads() {
+WorkerThreads::~WorkerThreads() {
     wait();
     {
         const std::lock_guard<std::mutex> guard(m_lock);
@@ -29,7 +29,7 @@ LoaderThreads::~LoaderThreads() {
     for (std::thread& thread : m_threads) thread.join();
 }
 
-void LoaderThreads::start(std::size_t jobs, Job job) {
+void WorkerThreads::start(std::size_t jobs, Job job) {
     {
         const std::lock_guard<std::mutex> guard(m_lock);
         m_job = std::move(job);
@@ -39,17 +39,17 @@ void LoaderThreads::start(std::size_t jobs, Job job) {
     m_wake.notify_all();
 }
 
-bool LoaderThreads::waitFor(std::chrono::milliseconds timeout) {
+bool WorkerThreads::waitFor(std::chrono::milliseconds timeout) {
     std::unique_lock<std::mutex> guard(m_lock);
     return m_ended.wait_for(guard, timeout, [this] { return m_next == m_jobs && m_running == 0; });
 }
 
-void LoaderThreads::wait() {
+void WorkerThreads::wait() {
     std::unique_lock<std::mutex> guard(m_lock);
     m_ended.wait(guard, [this] { return m_next == m_jobs && m_running == 0; });
 }
 
-void LoaderThreads::work(unsigned thread) {
+void WorkerThreads::work(unsigned thread) {
     std::unique_lock<std::mutex> guard(m_lock);
     for (;;) {
         m_wake.wait(guard, [this] { return m_quit || m_next < m_jobs; });

@@ -1,6 +1,6 @@
-// The threads of a parallel load: made once, they take the jobs of one batch
-// after another. The thread that starts a batch stays free to show what the
-// jobs leave behind.
+// Threads for the parallel load and the activation's fills: made once, they
+// take the jobs of one batch after another. The thread that starts a batch
+// stays free to show what the jobs leave behind.
 #pragma once
 
 #include <chrono>
@@ -13,13 +13,13 @@
 
 namespace virelda {
 
-class LoaderThreads {
+class WorkerThreads {
   public:
     // Throws std::system_error when a thread cannot be made.
-    explicit LoaderThreads(unsigned count);
-    ~LoaderThreads();
-    LoaderThreads(const LoaderThreads&) = delete;
-    LoaderThreads& operator=(const LoaderThreads&) = delete;
+    explicit WorkerThreads(unsigned count);
+    ~WorkerThreads();
+    WorkerThreads(const WorkerThreads&) = delete;
+    WorkerThreads& operator=(const WorkerThreads&) = delete;
 
     unsigned count() const { return static_cast<unsigned>(m_threads.size()); }
 
