@@ -409,7 +409,12 @@ class ParallelFill {
         const auto& rows = m_rows[g][piece];
         const auto columns = std::span<const GridColumn>(cells::Objects);
         try {
-            writer.reserveText(static_cast<std::size_t>(writer.rowsGiven()) * kObjectRowTextBytes);
+            std::size_t textBytes = 0;
+            for (int i = 0; i < writer.rowsGiven(); ++i)
+                textBytes +=
+                    kObjectRowTextBytes +
+                    m_data.BpsList[rows[static_cast<std::size_t>(i)]].ObjectName.trimmed().size();
+            writer.reserveText(textBytes);
             std::string scratch;
             for (int i = 0; i < writer.rowsGiven(); ++i) {
                 // The records are read apart, past the hardware's own prefetch.
