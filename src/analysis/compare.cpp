@@ -85,14 +85,6 @@ std::string_view pageSteal(const BppInfo& info, int slot) {
     return trimmedField(info.PageSteal[static_cast<std::size_t>(slot)].view());
 }
 
-bool isObjectRecord(const BpsRecord& r) {
-    const std::string_view type = r.RecordType.view();
-    return type == "T" || type == "*" || type == "I";
-}
-bool isPoolRecord(const BpsRecord& r) {
-    return r.RecordType.view() == "B";
-}
-
 // A numeric field's value: an integer or a real, or nothing.
 struct Number {
     bool present = false;
@@ -615,11 +607,11 @@ CompareFile describeFile(const StatisticsDataSet& data, std::string_view path, c
     const int simulations = std::clamp<int>(data.bppInfo.NoOfSimulations, 0, MaxSimulations);
     for (std::size_t i = 0; i < data.BpsList.size(); ++i) {
         const BpsRecord& r = data.BpsList[i];
-        if (isObjectRecord(r)) {
+        if (IsObjectRecord(r)) {
             const std::string_view pool = r.PoolType.view();
             if (pool == "G") ++file.gObjectRecords;
             if (pool == "L") ++file.lObjectRecords;
-        } else if (isPoolRecord(r)) {
+        } else if (IsPoolRecord(r)) {
             for (int s = 1; s <= simulations; ++s) {
                 file.simulations.push_back({static_cast<std::int32_t>(i), s});
             }
@@ -646,7 +638,7 @@ std::vector<std::int32_t> objectItems(const CompareFile& f) {
     items.reserve(static_cast<std::size_t>(f.gObjectRecords + f.lObjectRecords));
     const auto& list = f.data->BpsList;
     for (std::size_t i = 0; i < list.size(); ++i) {
-        if (isObjectRecord(list[i])) items.push_back(static_cast<std::int32_t>(i));
+        if (IsObjectRecord(list[i])) items.push_back(static_cast<std::int32_t>(i));
     }
     return items;
 }

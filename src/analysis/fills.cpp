@@ -52,13 +52,8 @@ int writeRow(TextGrid& grid, int written, std::span<const GridColumn> columns,
     return row;
 }
 
-bool isObjectRecordType(const BpsRecord& r) {
-    const std::string_view type = r.RecordType.view();
-    return type == "T" || type == "*" || type == "I";
-}
-
 bool isObjectRow(const BpsRecord& r, std::string_view poolType) {
-    return r.PoolType.view() == poolType && isObjectRecordType(r) && r.PartitionNo == 0;
+    return r.PoolType.view() == poolType && IsObjectRecord(r) && r.PartitionNo == 0;
 }
 
 // A guess at the text an object row takes, for reserving the arena once.
@@ -77,10 +72,6 @@ void FillReportInfoGrid(TextGrid& grid, const BppInfo& info, char decimalMark) {
 }
 
 namespace {
-
-bool isPoolRecord(const BpsRecord& r) {
-    return r.RecordType.view() == "B";
-}
 
 // The pool simulation grid from the pool-level records, `poolCount` of them
 // in file order, each given by `next` (then nullptr).
@@ -142,10 +133,10 @@ void fillPoolSim(TextGrid& grid, const StatisticsDataSet& data, char decimalMark
 
 void FillPoolSimGrid(TextGrid& grid, const StatisticsDataSet& data, char decimalMark,
                      int rowLimit) {
-    const auto count = std::count_if(data.BpsList.begin(), data.BpsList.end(), isPoolRecord);
+    const auto count = std::count_if(data.BpsList.begin(), data.BpsList.end(), IsPoolRecord);
     auto at = data.BpsList.begin();
     fillPoolSim(grid, data, decimalMark, rowLimit, count, [&]() -> const BpsRecord* {
-        at = std::find_if(at, data.BpsList.end(), isPoolRecord);
+        at = std::find_if(at, data.BpsList.end(), IsPoolRecord);
         return at == data.BpsList.end() ? nullptr : &*at++;
     });
 }
@@ -205,7 +196,7 @@ void FillPartitionGrid(TextGrid& grid, const StatisticsDataSet& data, std::strin
         if (!equalsIgnoringCase(record.SSName.trimmed(), ssName)) continue;
         if (!equalsIgnoringCase(record.ObjectName.trimmed(), objectName)) continue;
         if (record.PartitionNo <= 0) continue;
-        if (record.PoolType.view() != poolType || !isObjectRecordType(record)) continue;
+        if (record.PoolType.view() != poolType || !IsObjectRecord(record)) continue;
         grid.currentRow = writeRow(grid, written, columns, {.bps = &record}, decimalMark, scratch);
         ++written;
     }
@@ -380,8 +371,8 @@ class ParallelFill {
         try {
             for (std::size_t r = piece * m_pieceRecords, end = pieceEnd(piece); r < end; ++r) {
                 const BpsRecord& record = m_data.BpsList[r];
-                if (isPoolRecord(record)) pools.push_back(static_cast<std::uint32_t>(r));
-                if (!isObjectRecordType(record) || record.PartitionNo != 0) continue;
+                if (IsPoolRecord(record)) pools.push_back(static_cast<std::uint32_t>(r));
+                if (!IsObjectRecord(record) || record.PartitionNo != 0) continue;
                 const std::string_view pool = record.PoolType.view();
                 if (pool == group) gbp.push_back(static_cast<std::uint32_t>(r));
                 if (pool == member) vp.push_back(static_cast<std::uint32_t>(r));

@@ -253,6 +253,16 @@ struct BpsRecord {
     std::int32_t WriteAccess = 0;
 };
 
+// The kinds of *BPS record the analysis tells apart by their record type: an
+// object ("T", "*" or "I") and a pool-level record ("B").
+inline bool IsObjectRecord(const BpsRecord& r) {
+    const std::string_view type = r.RecordType.view();
+    return type == "T" || type == "*" || type == "I";
+}
+inline bool IsPoolRecord(const BpsRecord& r) {
+    return r.RecordType.view() == "B";
+}
+
 struct BpoRecord {
     FixedText<16> HeaderText;
     FixedText<1> ListType;
