@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include "analysis/analysis.h"
 #include "analysis/grid_copy.h"
@@ -70,7 +71,7 @@ std::shared_ptr<const virelda::ByteAdvances> fontAdvances() {
 
 }  // namespace
 
-int runAnalysisStage(std::string_view stage, const std::string& path) {
+int runAnalysisStage(std::string_view stage, const std::string& path, unsigned threads) {
     if (stage != "activate" && stage != "sort" && stage != "export" && stage != "poolsim" &&
         stage != "copy") {
         std::fprintf(stderr, "unknown stage: %.*s\n", static_cast<int>(stage.size()), stage.data());
@@ -85,11 +86,12 @@ int runAnalysisStage(std::string_view stage, const std::string& path) {
     for (const virelda::GridId id : virelda::AllGrids) grids[id].measureBy(advances);
 
     const auto start = Clock::now();
-    virelda::FillAllGrids(grids, program.data, kListedGridWidthTwips, mark);
+    virelda::FillAllGrids(grids, program.data, kListedGridWidthTwips, mark, {.threads = threads});
     const double fillSeconds = secondsSince(start);
     if (stage == "activate") {
-        std::printf("activate seconds=%.4f rows=%ld peak_rss_mb=%.1f\n", fillSeconds,
-                    allDataRows(grids), peakRssMb());
+        const unsigned used = threads != 0 ? threads : std::thread::hardware_concurrency();
+        std::printf("activate seconds=%.4f rows=%ld threads=%u peak_rss_mb=%.1f\n", fillSeconds,
+                    allDataRows(grids), used, peakRssMb());
         return 0;
     }
 

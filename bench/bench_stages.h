@@ -19,7 +19,8 @@ long loadQuietly(const std::string& path, virelda::StatFileState& file,
 
 // The analysis stages ("activate", "sort", "export", "copy", "poolsim") on a loaded data set;
 // returns the process exit code. Defined in bench_analysis.cpp.
-int runAnalysisStage(std::string_view stage, const std::string& path);
+// `threads`: for the fills (0: one per processor).
+int runAnalysisStage(std::string_view stage, const std::string& path, unsigned threads = 0);
 
 // The "cli-export" stage: virelda-export --all on the file, and its parts
 // (the load, the fills and writes) on their own. Defined in bench_cli_export.cpp.

@@ -3,7 +3,9 @@
 //   load FILE [--threads N]       load seconds=... bytes=... lines=... bps=... boxes=...
 //                                 threads=... pieces=... peak_rss_mb=...
 //                                 (N threads read the file; all processors by default)
-//   activate|sort|export FILE     the analysis stages
+//   activate FILE [--threads N]   activate seconds=... rows=... threads=... peak_rss_mb=...
+//                                 (the grids' fills; N threads, all processors by default)
+//   sort|export FILE              the analysis stages
 //   copy FILE                     copy seconds=... peak_rss_mb=... rows=... bytes=...
 //                                 (100,000 rows of the largest object grid, with headers)
 //   poolsim FILE                  the pool simulation grid: fill, storage, export
@@ -27,7 +29,7 @@ namespace {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: virelda-bench load FILE [--threads N]\n"
+                 "usage: virelda-bench load|activate FILE [--threads N]\n"
                  "       virelda-bench "
                  "activate|sort|export|copy|poolsim|graphs|window|open|cli-export FILE\n");
     return 2;
@@ -71,6 +73,11 @@ int main(int argc, char** argv) {
         unsigned threads = 0;
         if (!threadsOption(argc, argv, threads)) return usage();
         return runLoad(argv[2], threads);
+    }
+    if (argc >= 3 && std::string_view(argv[1]) == "activate") {
+        unsigned threads = 0;
+        if (!threadsOption(argc, argv, threads)) return usage();
+        return bench::runAnalysisStage("activate", argv[2], threads);
     }
     if (argc != 3) return usage();
     const std::string_view stage = argv[1];

@@ -288,7 +288,7 @@ class ParallelFill {
         for (std::size_t g = 0; g < kObjectGrids.size(); ++g) {
             SkipOnFailure([&] {
                 std::size_t total = 0;
-                for (std::size_t i = 0; i < found; ++i) total += m_rows[g][i].size();
+                for (std::size_t i = 0; i < found; ++i) total += m_rows[g][i].rows;
                 TextGrid& grid = m_grids[kObjectGrids[g]];
                 grid.openRows(static_cast<int>(std::min<std::size_t>(total, MaxGridRows)));
                 auto& writers = m_writers[g];
@@ -296,7 +296,7 @@ class ParallelFill {
                 int first = 1;
                 for (std::size_t i = 0; i < found; ++i) {
                     const int count =
-                        std::min(static_cast<int>(m_rows[g][i].size()), grid.rowCount() - first);
+                        std::min(static_cast<int>(m_rows[g][i].rows), grid.rowCount() - first);
                     writers.emplace_back(grid, first, count);
                     first += count;
                 }
@@ -304,9 +304,7 @@ class ParallelFill {
             });
         }
         const std::size_t pieces = m_pieces;
-        workers.start(2 * pieces, [this, pieces](std::size_t job, unsigned) {
-            writeRows(job / pieces, job % pieces);
-        });
+        workers.start(pieces, [this](std::size_t piece, unsigned) { writeRows(piece); });
         SkipOnFailure([&] { fillPoolSimGrid(found); });
         for (const GridId id : kOtherGrids)
             SkipOnFailure([&] { fillGrid(m_grids, id, m_data, m_mark); });
@@ -365,8 +363,8 @@ class ParallelFill {
     void findRows(std::size_t piece) {
         const std::string_view group = poolTypeCode(PoolType::Group);
         const std::string_view member = poolTypeCode(PoolType::Member);
-        auto& gbp = m_rows[0][piece];
-        auto& vp = m_rows[1][piece];
+        PieceRows& gbp = m_rows[0][piece];
+        PieceRows& vp = m_rows[1][piece];
         auto& pools = m_poolRecords[piece];
         try {
             for (std::size_t r = piece * m_pieceRecords, end = pieceEnd(piece); r < end; ++r) {
@@ -374,57 +372,58 @@ class ParallelFill {
                 if (IsPoolRecord(record)) pools.push_back(static_cast<std::uint32_t>(r));
                 if (!IsObjectRecord(record) || record.PartitionNo != 0) continue;
                 const std::string_view pool = record.PoolType.view();
-                if (pool == group) gbp.push_back(static_cast<std::uint32_t>(r));
-                if (pool == member) vp.push_back(static_cast<std::uint32_t>(r));
+                PieceRows* rows = pool == group ? &gbp : pool == member ? &vp : nullptr;
+                if (!rows) continue;
+                ++rows->rows;
+                rows->textBytes += kObjectRowTextBytes + record.ObjectName.trimmed().size();
             }
         } catch (const std::exception&) {
             // Out of memory: the grid ends where this piece's rows begin.
-            gbp.clear();
-            vp.clear();
+            gbp = {};
+            vp = {};
             pools.clear();
             m_short[piece] = 1;
         }
     }
 
-    static constexpr int kPrefetchAhead = 8;
-    static void prefetchRecord(const BpsRecord& record) {
-        const char* at = reinterpret_cast<const char*>(&record);
-        for (std::size_t line = 0; line < sizeof(BpsRecord); line += 64)
-            __builtin_prefetch(at + line);
-        __builtin_prefetch(record.ObjectName.trimmed().data());
-    }
-
-    void writeRows(std::size_t g, std::size_t piece) {
-        if (!m_opened[g] || piece >= m_writers[g].size()) return;
-        TextGrid::RowWriter& writer = m_writers[g][piece];
-        const auto& rows = m_rows[g][piece];
-        const auto columns = std::span<const GridColumn>(cells::Objects);
-        try {
-            std::size_t textBytes = 0;
-            for (int i = 0; i < writer.rowsGiven(); ++i)
-                textBytes +=
-                    kObjectRowTextBytes +
-                    m_data.BpsList[rows[static_cast<std::size_t>(i)]].ObjectName.trimmed().size();
-            writer.reserveText(textBytes);
-            std::string scratch;
-            for (int i = 0; i < writer.rowsGiven(); ++i) {
-                // The records are read apart, past the hardware's own prefetch.
-                if (i + kPrefetchAhead < writer.rowsGiven())
-                    prefetchRecord(
-                        m_data.BpsList[rows[static_cast<std::size_t>(i + kPrefetchAhead)]]);
-                const BpsRecord& record = m_data.BpsList[rows[static_cast<std::size_t>(i)]];
+    // The piece's object rows in record order, each into its pool's writer.
+    // A writer that fails stops there; the other goes on.
+    void writeRows(std::size_t piece) {
+        std::array<TextGrid::RowWriter*, 2> writers{};
+        for (std::size_t g = 0; g < writers.size(); ++g) {
+            if (!m_opened[g] || piece >= m_writers[g].size()) continue;
+            writers[g] = &m_writers[g][piece];
+            try {
+                writers[g]->reserveText(m_rows[g][piece].textBytes);
+            } catch (const std::exception&) {
+                writers[g] = nullptr;
+            }
+        }
+        const std::string_view group = poolTypeCode(PoolType::Group);
+        const std::span<const GridColumn> columns = cells::Objects;
+        std::string scratch;
+        for (std::size_t r = piece * m_pieceRecords, end = pieceEnd(piece); r < end; ++r) {
+            const BpsRecord& record = m_data.BpsList[r];
+            if (!IsObjectRecord(record) || record.PartitionNo != 0) continue;
+            const std::string_view pool = record.PoolType.view();
+            if (pool != group && pool != poolTypeCode(PoolType::Member)) continue;
+            TextGrid::RowWriter*& writer = writers[pool == group ? 0 : 1];
+            // The rows past a grid's limit have no room.
+            if (!writer || writer->rowsWritten() == writer->rowsGiven()) continue;
+            try {
                 const GridRowSource source{.bps = &record};
-                const int row = writer.appendRow();
+                const int row = writer->appendRow();
                 for (std::size_t c = 0; c < columns.size(); ++c) {
                     if (!columns[c].cell) continue;
                     scratch.clear();
                     columns[c].cell(source, m_mark, scratch);
-                    writer.setText(row, static_cast<int>(c), scratch);
+                    writer->setText(row, static_cast<int>(c), scratch);
                 }
-                writer.setRowBackColour(row, record.Partitions > 0 ? PaleGreen : White);
+                writer->setRowBackColour(row, record.Partitions > 0 ? PaleGreen : White);
+            } catch (const std::exception&) {
+                // Fewer rows written than given: its grid ends there.
+                writer = nullptr;
             }
-        } catch (const std::exception&) {
-            // The writer has written fewer rows than given: the grid ends there.
         }
     }
 
@@ -433,8 +432,12 @@ class ParallelFill {
     char m_mark;
     std::size_t m_pieces = 1;
     std::size_t m_pieceRecords = 1;
-    // Per object grid and piece: the indexes of its records, then its writer.
-    std::array<std::vector<std::vector<std::uint32_t>>, 2> m_rows;
+    // Per object grid and piece: how many rows it has, then its writer.
+    struct PieceRows {
+        std::size_t rows = 0;
+        std::size_t textBytes = 0;  // about
+    };
+    std::array<std::vector<PieceRows>, 2> m_rows;
     std::array<std::vector<TextGrid::RowWriter>, 2> m_writers;
     std::vector<std::vector<std::uint32_t>> m_poolRecords;  // per piece
     std::array<bool, 2> m_opened{};
