@@ -7,8 +7,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "statfile/parallel_load.h"
-
 namespace virelda {
 
 namespace {
@@ -215,8 +213,6 @@ void TextGrid::openRows(int rows) {
     resetToOneEmptyRow();
     const auto cols = static_cast<std::size_t>(m_cols);
     const std::size_t total = (static_cast<std::size_t>(rows) + 1) * cols;
-    m_cells.reserve(total);
-    AdviseHugePages(m_cells.data(), m_cells.capacity() * sizeof(Cell));
     RecordAllocator<Cell>::leaveUnconstructed = true;
     m_cells.resize(total);
     RecordAllocator<Cell>::leaveUnconstructed = false;

@@ -79,8 +79,8 @@ class TextGrid {
     // Fresh rows written by several threads at once. openRows resets the grid
     // to `rows` data rows (1..MaxGridRows) not yet made; each RowWriter
     // makes a range of them, keeping its texts apart, and closeRows joins
-    // the writers in row order.
-    // Until then nothing else may read or change the grid.
+    // the writers in row order. Until then nothing else may read or change
+    // the grid.
     class RowWriter;
     void openRows(int rows);
     // Joins the writers' texts and widest texts, in order: beginClose makes
@@ -173,7 +173,7 @@ class TextGrid {
     // Cell texts; sized without writing it where the writers' threads copy
     // their texts in.
     using Arena = std::vector<char, RecordAllocator<char>>;
-    // Appends without first zeroing the room (std::string's append does not either).
+    // Appends without zeroing the room first, as std::string's append.
     static void appendBytes(Arena& arena, std::string_view bytes);
     void appendOwnBytes(std::size_t from, std::size_t length);
     Arena m_arena;
