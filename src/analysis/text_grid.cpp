@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "statfile/parallel_load.h"
+
 namespace virelda {
 
 namespace {
@@ -213,6 +215,8 @@ void TextGrid::openRows(int rows) {
     resetToOneEmptyRow();
     const auto cols = static_cast<std::size_t>(m_cols);
     const std::size_t total = (static_cast<std::size_t>(rows) + 1) * cols;
+    m_cells.reserve(total);
+    AdviseHugePages(m_cells.data(), m_cells.capacity() * sizeof(Cell));
     RecordAllocator<Cell>::leaveUnconstructed = true;
     m_cells.resize(total);
     RecordAllocator<Cell>::leaveUnconstructed = false;
@@ -253,6 +257,8 @@ void TextGrid::beginClose(std::span<RowWriter> writers) {
         next += writer.m_written;
         if (writer.m_written < writer.m_rows) break;
     }
+    m_arena.reserve(bytes);
+    AdviseHugePages(m_arena.data(), m_arena.capacity());
     RecordAllocator<char>::leaveUnconstructed = true;
     m_arena.resize(bytes);
     RecordAllocator<char>::leaveUnconstructed = false;
