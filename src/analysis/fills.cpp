@@ -261,9 +261,9 @@ constexpr std::size_t kParallelRecords = 1 << 16;
 constexpr std::size_t kMinPieceRecords = 1 << 13;
 
 // The object grids in pieces of the record list, on the workers: each piece
-// first finds its object rows of both pools, then writes them into its own
-// range of each grid; the ranges are joined in record order. The other grids
-// are filled on the calling thread meanwhile.
+// first counts its object rows of both pools (and notes its pool records),
+// then writes them into its own range of each grid; the ranges are joined in
+// record order. The other grids are filled on the calling thread meanwhile.
 class ParallelFill {
   public:
     ParallelFill(AnalysisGrids& grids, const StatisticsDataSet& data, char decimalMark,
@@ -378,7 +378,8 @@ class ParallelFill {
                 rows->textBytes += kObjectRowTextBytes + record.ObjectName.trimmed().size();
             }
         } catch (const std::exception&) {
-            // Out of memory: the grid ends where this piece's rows begin.
+            // No memory for the pool records: the grids end where this
+            // piece's rows begin, and the pool grid scans for itself.
             gbp = {};
             vp = {};
             pools.clear();
