@@ -29,6 +29,8 @@ using virelda::TextGrid;
 constexpr std::size_t kMaxRecords = 1200;
 // The export compared with the cell texts: a slice, not the whole grid.
 constexpr std::size_t kExportSlice = 32 * 1024;
+// Rows of a grid compared cell by cell at either end.
+constexpr int kComparedRows = 4096;
 
 class Bytes {
   public:
@@ -254,10 +256,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             if (b.rowCount() != a.rowCount()) fail("pieces", "rows", b.rowCount(), a.rowCount());
             if (b.currentRow != a.currentRow)
                 fail("pieces", "current row", b.currentRow, a.currentRow);
-            for (int r = 0; r < a.rowCount(); ++r)
+            // The object grids hold at most a row a record; the pool grid's
+            // millions of label rows are compared at their two ends.
+            const auto differs = [&](int r) {
                 for (int c = 0; c < a.colCount(); ++c)
                     if (b.text(r, c) != a.text(r, c) || b.backColour(r, c) != a.backColour(r, c))
                         fail("pieces", "cell differs in row", r, c);
+            };
+            const int rows = a.rowCount();
+            for (int r = 0; r < std::min(rows, kComparedRows); ++r) differs(r);
+            for (int r = std::max(kComparedRows, rows - kComparedRows); r < rows; ++r) differs(r);
         }
     }
 
