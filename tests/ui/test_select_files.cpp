@@ -503,14 +503,13 @@ void writeLongLoad(const QString& path) {
 }  // namespace
 
 // The child, run by the test binary's main when kFileVariable names a file:
-// opens it and clicks "&Cancel" 200 ms later, with the real quit routine. It
-// prints what it did; "finished" only if the load ran out.
+// opens it and clicks "&Cancel" once the load has shown some of its boxes
+// (however slow the machine), with the real quit routine. It prints what it
+// did; "finished" only if the load ran out.
 int RunCancelChild(const QString& file) {
     virelda::StatFileState loaded;
-    // Every box takes its user a moment.
     FakeDialogs dialogs;
     dialogs.openNames.push_back(file);
-    dialogs.onBox = [] { QThread::msleep(1); };
     FakeTray backend;
     TrayIcon tray(backend);
     ProgramQuitter quitter(tray);
@@ -523,13 +522,20 @@ int RunCancelChild(const QString& file) {
         return 4;
     }
 
-    QTimer::singleShot(200, cancel, [&] {
-        std::printf("cancel lines=%d\n", loaded.loader.LineCounter);
-        std::fflush(stdout);
-        cancel->click();
-        std::printf("returned from cancel\n");
-        std::fflush(stdout);
-    });
+    // Every box takes its user a moment; the twentieth brings the click,
+    // which the load's next pass of pending events then delivers.
+    int boxes = 0;
+    dialogs.onBox = [&] {
+        QThread::msleep(1);
+        if (++boxes != 20) return;
+        QTimer::singleShot(0, cancel, [&] {
+            std::printf("cancel lines=%d\n", loaded.loader.LineCounter);
+            std::fflush(stdout);
+            cancel->click();
+            std::printf("returned from cancel\n");
+            std::fflush(stdout);
+        });
+    };
     QTimer::singleShot(0, open, [&] {
         std::printf("open\n");
         std::fflush(stdout);
