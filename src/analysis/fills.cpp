@@ -19,8 +19,10 @@ namespace virelda {
 namespace {
 
 // Writes the cells of `row` from column `firstCol` on, as the grid's columns
-// make them. `scratch` is reused from cell to cell.
-void writeCells(TextGrid& grid, int row, std::span<const GridColumn> columns,
+// make them, into a grid or a row writer. `scratch` is reused from cell to
+// cell.
+template <class Grid>
+void writeCells(Grid& grid, int row, std::span<const GridColumn> columns,
                 const GridRowSource& source, char decimalMark, std::string& scratch,
                 std::size_t firstCol = 1) {
     for (std::size_t c = firstCol; c < columns.size(); ++c) {
@@ -360,9 +362,16 @@ class ParallelFill {
         return std::min((piece + 1) * m_pieceRecords, m_data.BpsList.size());
     }
 
+    // Which object grid lists the record: 0 the group pool's, 1 the
+    // members', -1 neither.
+    static int objectGridOf(const BpsRecord& record) {
+        if (!IsObjectRecord(record) || record.PartitionNo != 0) return -1;
+        const std::string_view pool = record.PoolType.view();
+        if (pool == poolTypeCode(PoolType::Group)) return 0;
+        return pool == poolTypeCode(PoolType::Member) ? 1 : -1;
+    }
+
     void findRows(std::size_t piece) {
-        const std::string_view group = poolTypeCode(PoolType::Group);
-        const std::string_view member = poolTypeCode(PoolType::Member);
         PieceRows& gbp = m_rows[0][piece];
         PieceRows& vp = m_rows[1][piece];
         auto& pools = m_poolRecords[piece];
@@ -370,10 +379,9 @@ class ParallelFill {
             for (std::size_t r = piece * m_pieceRecords, end = pieceEnd(piece); r < end; ++r) {
                 const BpsRecord& record = m_data.BpsList[r];
                 if (IsPoolRecord(record)) pools.push_back(static_cast<std::uint32_t>(r));
-                if (!IsObjectRecord(record) || record.PartitionNo != 0) continue;
-                const std::string_view pool = record.PoolType.view();
-                PieceRows* rows = pool == group ? &gbp : pool == member ? &vp : nullptr;
-                if (!rows) continue;
+                const int g = objectGridOf(record);
+                if (g < 0) continue;
+                PieceRows* rows = g == 0 ? &gbp : &vp;
                 ++rows->rows;
                 rows->textBytes += kObjectRowTextBytes + record.ObjectName.trimmed().size();
             }
@@ -400,26 +408,19 @@ class ParallelFill {
                 writers[g] = nullptr;
             }
         }
-        const std::string_view group = poolTypeCode(PoolType::Group);
         const std::span<const GridColumn> columns = cells::Objects;
         std::string scratch;
         for (std::size_t r = piece * m_pieceRecords, end = pieceEnd(piece); r < end; ++r) {
             const BpsRecord& record = m_data.BpsList[r];
-            if (!IsObjectRecord(record) || record.PartitionNo != 0) continue;
-            const std::string_view pool = record.PoolType.view();
-            if (pool != group && pool != poolTypeCode(PoolType::Member)) continue;
-            TextGrid::RowWriter*& writer = writers[pool == group ? 0 : 1];
+            const int g = objectGridOf(record);
+            if (g < 0) continue;
+            TextGrid::RowWriter*& writer = writers[static_cast<std::size_t>(g)];
             // The rows past a grid's limit have no room.
             if (!writer || writer->rowsWritten() == writer->rowsGiven()) continue;
             try {
                 const GridRowSource source{.bps = &record};
                 const int row = writer->appendRow();
-                for (std::size_t c = 0; c < columns.size(); ++c) {
-                    if (!columns[c].cell) continue;
-                    scratch.clear();
-                    columns[c].cell(source, m_mark, scratch);
-                    writer->setText(row, static_cast<int>(c), scratch);
-                }
+                writeCells(*writer, row, columns, source, m_mark, scratch, 0);
                 writer->setRowBackColour(row, record.Partitions > 0 ? PaleGreen : White);
             } catch (const std::exception&) {
                 // Fewer rows written than given: its grid ends there.
