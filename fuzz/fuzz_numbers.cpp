@@ -166,5 +166,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (real.value != want.value) fail("readReal: wrong value", text, mark);
         checkRealText(real.value, mark, text);
     }
+
+    // The readers' field forms, with the text at the end of a line whose
+    // bytes before it are digits the vector step must not take in.
+    const std::string line = std::string(16, '9') + std::string(text);
+    const std::string_view field = std::string_view(line).substr(16);
+    const auto marks = virelda::DecimalMarks::only(mark);
+    checkInteger(virelda::readIntegerField<std::int16_t>(field, line.data(), marks),
+                 expectInteger(decimal, INT16_MIN, INT16_MAX), "readIntegerField<int16>", text,
+                 mark);
+    checkInteger(virelda::readIntegerField<std::int32_t>(field, line.data(), marks),
+                 expectInteger(decimal, INT32_MIN, INT32_MAX), "readIntegerField<int32>", text,
+                 mark);
+    const auto realField = virelda::readRealField(field, line.data(), marks);
+    if (realField.error != want.error) fail("readRealField: wrong failure", text, mark);
+    if (realField.ok() && realField.value != want.value) {
+        fail("readRealField: wrong value", text, mark);
+    }
     return 0;
 }

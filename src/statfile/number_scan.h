@@ -14,6 +14,12 @@
 #include <limits>
 #include <string_view>
 
+// 16-byte vector steps for the readers' fields, where every x86-64 has them.
+#if defined(__SSE2__) && defined(__x86_64__)
+#define VIRELDA_VECTOR_FIELDS 1
+#include <emmintrin.h>
+#endif
+
 namespace virelda {
 namespace detail {
 
@@ -141,7 +147,7 @@ inline bool scanField(std::string_view text, DecimalMarks marks, DecimalScan& ou
 }
 
 template <class T>
-NumResult<T> inRange(bool negative, std::uint64_t magnitude) {
+[[gnu::always_inline]] inline NumResult<T> inRange(bool negative, std::uint64_t magnitude) {
     constexpr auto maxPositive = static_cast<std::uint64_t>(std::numeric_limits<T>::max());
     if (negative) {
         if (magnitude > maxPositive + 1) return {T{}, NumError::Overflow};
@@ -151,28 +157,36 @@ NumResult<T> inRange(bool negative, std::uint64_t magnitude) {
     return {static_cast<T>(magnitude), NumError::None};
 }
 
-// Exact decimal rounding of an exact scan, halves to even.
+// Exact decimal rounding of at most 19 digits, `fraction` of them after the
+// mark, halves to even.
 template <class T>
-NumResult<T> roundShort(const DecimalScan& s) {
-    std::uint64_t magnitude = s.mantissa;
-    if (!s.fracDigits.empty()) {
-        const std::uint64_t scale = kPow10[s.fracDigits.size()];
+[[gnu::always_inline]] inline NumResult<T> roundShort(std::uint64_t mantissa, std::size_t fraction,
+                                                      bool negative) {
+    std::uint64_t magnitude = mantissa;
+    if (fraction != 0) {
+        const std::uint64_t scale = kPow10[fraction];
         const std::uint64_t rest = magnitude % scale;
         magnitude /= scale;
         const std::uint64_t half = scale / 2;
         if (rest > half || (rest == half && (magnitude & 1) != 0)) ++magnitude;
     }
-    return inRange<T>(s.negative, magnitude);
+    return inRange<T>(negative, magnitude);
+}
+
+// A mantissa of at most 2^53 and at most 22 digits after the mark: both it
+// and the power of ten are exact doubles, so the one correctly rounded
+// division gives the correctly rounded value.
+[[gnu::always_inline]] inline NumResult<double> realOfShort(std::uint64_t mantissa,
+                                                            std::size_t fraction, bool negative) {
+    double value = static_cast<double>(mantissa) / kExactPowersOfTen[fraction];
+    if (negative) value = -value;
+    return {value + 0.0, NumError::None};  // + 0.0 turns -0 into 0
 }
 
 // A real of a scan with at least one digit.
 inline NumResult<double> realOf(const DecimalScan& s) {
     if (s.exact() && s.mantissa <= (std::uint64_t{1} << 53)) {
-        // Mantissa and power of ten are both exact doubles, so the one
-        // correctly rounded division gives the correctly rounded value.
-        double value = static_cast<double>(s.mantissa) / kExactPowersOfTen[s.fracDigits.size()];
-        if (s.negative) value = -value;
-        return {value + 0.0, NumError::None};  // + 0.0 turns -0 into 0
+        return realOfShort(s.mantissa, s.fracDigits.size(), s.negative);
     }
     return readRealLong(s);
 }
@@ -181,11 +195,114 @@ template <class T>
 inline NumResult<T> readInteger(std::string_view text, DecimalMarks marks) {
     DecimalScan s;
     if (!scanField(text, marks, s)) return {T{}, NumError::TypeMismatch};
-    if (s.exact()) return roundShort<T>(s);
+    if (s.exact()) return roundShort<T>(s.mantissa, s.fracDigits.size(), s.negative);
     return readIntegerLong<T>(s);
 }
 
+// A field's number in the form nearly every field of a file has: blanks,
+// then [sign] digits with at most one mark, up to the field's end. Read by
+// one pass of 16-byte vector steps, with no branch on where the digits
+// start or end, so that a line's 80-odd fields cost no mispredicted jumps.
+struct QuickNumber {
+    std::uint64_t mantissa = 0;  // every digit, mark left out
+    unsigned fraction = 0;       // digits after the mark
+    bool negative = false;
+};
+
+#if defined(VIRELDA_VECTOR_FIELDS)
+// kTailBytes + k: 16 bytes whose last k are 0xFF, k = 0..16.
+alignas(16) inline constexpr unsigned char kTailBytes[32] = {
+    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+inline __m128i tailMask(unsigned k) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kTailBytes + k));
+}
+
+inline unsigned byteMask(__m128i bytes, char c) {
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
+}
+#endif
+
+// False where the text is not in that form, is longer than 15 characters
+// (so that every mantissa is an exact double), or fewer than 16 bytes up to
+// its end lie at or after `lineBegin`: the general scan takes it then.
+[[gnu::always_inline]] inline bool quickNumber(std::string_view text, const char* lineBegin,
+                                               DecimalMarks marks, QuickNumber& out) {
+#if defined(VIRELDA_VECTOR_FIELDS)
+    const auto n = static_cast<unsigned>(text.size());
+    if (n == 0 || n > 15 || text.data() + n - lineBegin < 16) return false;
+    // The field is the last n of the 16 bytes that end where it ends.
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + n - 16));
+    const unsigned field = 0xFFFFu & (0xFFFFu << (16 - n));
+    const __m128i values = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+    const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(values, _mm_set1_epi8(9)), values);
+    const unsigned digits = static_cast<unsigned>(_mm_movemask_epi8(isDigit)) & field;
+    const unsigned used = field & ~byteMask(bytes, ' ');
+    const unsigned first = used & (0u - used);
+    // One run of characters that reaches the field's end, with a digit in it.
+    if (used + first != 0x10000u || (digits & used) == 0) return false;
+    const unsigned sign = (byteMask(bytes, '-') | byteMask(bytes, '+')) & first;
+    const unsigned mark = byteMask(bytes, marks.mark) | byteMask(bytes, marks.alternative);
+    const unsigned other = used & ~digits & ~sign;
+    if ((other & ~mark) != 0 || (other & (other - 1)) != 0) return false;
+    const unsigned fraction = other == 0 ? 0 : 15 - static_cast<unsigned>(std::countr_zero(other));
+
+    // The digits' values with every other byte zero; the digits before the
+    // mark moved up one byte to close its gap.
+    const __m128i kept = _mm_and_si128(_mm_and_si128(values, isDigit), tailMask(n));
+    const __m128i after = tailMask(other == 0 ? 16 : fraction);
+    const __m128i closed =
+        _mm_or_si128(_mm_andnot_si128(after, _mm_slli_si128(kept, 1)), _mm_and_si128(after, kept));
+    // 16 digits, first byte highest: pairs, fours, eights.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i tens = _mm_set1_epi32(0x0001000A);
+    const __m128i pairs = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(closed, zero), tens),
+                                          _mm_madd_epi16(_mm_unpackhi_epi8(closed, zero), tens));
+    const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));
+    const __m128i eights =
+        _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_set1_epi32(0x00012710));
+    const auto both = static_cast<std::uint64_t>(_mm_cvtsi128_si64(eights));
+    out.mantissa = (both & 0xFFFFFFFFu) * 100000000u + (both >> 32);
+    out.fraction = fraction;
+    out.negative = (byteMask(bytes, '-') & sign) != 0;
+    return true;
+#else
+    (void)text, (void)lineBegin, (void)marks, (void)out;
+    return false;
+#endif
+}
+
+// The general scan, kept out of line so that the readers' inlined code
+// stays small.
+NumResult<double> readRealAnyForm(std::string_view text, DecimalMarks marks);
+template <class T>
+NumResult<T> readIntegerAnyForm(std::string_view text, DecimalMarks marks);
+
 }  // namespace detail
+
+// The readers' forms for a field cut from a line that begins at `lineBegin`:
+// the same results as the forms below.
+[[gnu::always_inline]] inline NumResult<double> readRealField(std::string_view text,
+                                                              const char* lineBegin,
+                                                              DecimalMarks marks) {
+    detail::QuickNumber q;
+    if (detail::quickNumber(text, lineBegin, marks, q)) {
+        return detail::realOfShort(q.mantissa, q.fraction, q.negative);
+    }
+    return detail::readRealAnyForm(text, marks);
+}
+
+template <class T>
+[[gnu::always_inline]] inline NumResult<T> readIntegerField(std::string_view text,
+                                                            const char* lineBegin,
+                                                            DecimalMarks marks) {
+    detail::QuickNumber q;
+    if (detail::quickNumber(text, lineBegin, marks, q)) {
+        return detail::roundShort<T>(q.mantissa, q.fraction, q.negative);
+    }
+    return detail::readIntegerAnyForm<T>(text, marks);
+}
 
 inline NumResult<double> readReal(std::string_view text, DecimalMarks marks) {
     detail::DecimalScan s;

@@ -71,6 +71,18 @@ NumResult<T> readIntegerLong(const DecimalScan& d) {
 template NumResult<std::int32_t> readIntegerLong<std::int32_t>(const DecimalScan&);
 template NumResult<std::int16_t> readIntegerLong<std::int16_t>(const DecimalScan&);
 
+NumResult<double> readRealAnyForm(std::string_view text, DecimalMarks marks) {
+    return readReal(text, marks);
+}
+
+template <class T>
+NumResult<T> readIntegerAnyForm(std::string_view text, DecimalMarks marks) {
+    return readInteger<T>(text, marks);
+}
+
+template NumResult<std::int32_t> readIntegerAnyForm<std::int32_t>(std::string_view, DecimalMarks);
+template NumResult<std::int16_t> readIntegerAnyForm<std::int16_t>(std::string_view, DecimalMarks);
+
 }  // namespace detail
 
 NumResult<std::int32_t> realToInt32(double value) {

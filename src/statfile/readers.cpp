@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -118,16 +119,18 @@ class FieldReader {
                 }
                 break;
             case FieldKind::Int32:
-                store(member, readInt32(piece, m_marks), number, field);
+                store(member, readIntegerField<std::int32_t>(piece, m_line.data(), m_marks), number,
+                      field);
                 break;
             case FieldKind::Int16:
-                store(member, readInt16(piece, m_marks), number, field);
+                store(member, readIntegerField<std::int16_t>(piece, m_line.data(), m_marks), number,
+                      field);
                 break;
             case FieldKind::Real:
-                store(member, readReal(piece, m_marks), number, field);
+                store(member, readRealField(piece, m_line.data(), m_marks), number, field);
                 break;
             case FieldKind::Int32ByWayOfReal: {
-                const NumResult<double> asReal = readReal(piece, m_marks);
+                const NumResult<double> asReal = readRealField(piece, m_line.data(), m_marks);
                 if (asReal.ok()) {
                     store(member, realToInt32(asReal.value), number, field);
                 } else {
@@ -191,11 +194,18 @@ class BoxReport {
     std::string_view m_title;
 };
 
-// Every field of a kind's table. The long *BPP table, a line or two a file,
-// is walked by a loop; the others are unrolled when compiled.
+// Every field of a kind's table. The *BPP table, a line or two a file, is
+// walked by a loop; the others are unrolled when compiled, except in the
+// instrumented builds (VIRELDA_READER_LOOPS), where both forms read the same.
+#if defined(VIRELDA_READER_LOOPS)
+inline constexpr bool kUnrolledReaders = false;
+#else
+inline constexpr bool kUnrolledReaders = true;
+#endif
+
 template <const auto& Table, class Report, class Record>
 void readFields(FieldReader<Report>& reader, Record& record) {
-    if constexpr (Table.size() > 64) {
+    if constexpr (!kUnrolledReaders || std::is_same_v<Record, BppInfo>) {
         reader.readAll(record, Table);
     } else {
         reader.template readAllUnrolled<Table>(record);

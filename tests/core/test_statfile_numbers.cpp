@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "statfile/dataset.h"
 #include "statfile/numbers.h"
@@ -144,6 +147,104 @@ TEST(ReadNumbers, AgreeWithAReferenceOnRandomFieldTexts) {
         agreeWithTheReference(marks);
     }
 }
+
+// The readers' field forms read a field where it lies in its line, 16 bytes
+// at a time: whatever stands before the field in the line, and however near
+// the line's start it ends, they give what the plain forms give.
+TEST(ReadNumbers, FieldFormsAgreeWithThePlainFormsInAnyLine) {
+    const std::string alphabet("  0123456789999..-+x,,\0", 23);
+    std::uint64_t state = 777;
+    auto next = [&] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<std::size_t>(state >> 33);
+    };
+    const auto sameReal = [](NumResult<double> a, NumResult<double> b) {
+        return a.error == b.error && std::memcmp(&a.value, &b.value, sizeof a.value) == 0;
+    };
+    for (const DecimalMarks marks : {DecimalMarks::ofFile('.'), DecimalMarks::ofFile(',')}) {
+        for (int n = 0; n < 80000; ++n) {
+            // Digits before the field, which a vector step sees and must not count.
+            std::string line(next() % 24, '7');
+            const std::size_t from = line.size();
+            std::string text;
+            if (next() % 2 == 0) {
+                text.assign(next() % 18, ' ');
+                for (char& c : text) c = alphabet[next() % alphabet.size()];
+            } else {
+                // Mostly well formed: blanks, a sign, digits with a mark among them.
+                text.assign(next() % 8, ' ');
+                if (next() % 4 == 0) text += "+-"[next() % 2];
+                const std::size_t digits = next() % 12;
+                const std::size_t mark = next() % (digits + 2);
+                for (std::size_t i = 0; i <= digits; ++i) {
+                    if (i == mark) text += ".,"[next() % 2];
+                    if (i < digits) text += static_cast<char>('0' + next() % 10);
+                }
+                if (next() % 8 == 0) text += ' ';
+            }
+            line += text;
+            const std::string_view field = std::string_view(line).substr(from);
+            const char* begin = line.data();
+            ASSERT_TRUE(sameReal(readRealField(field, begin, marks), readReal(text, marks)))
+                << '"' << text << "\" after " << from;
+            const auto whole = readIntegerField<std::int32_t>(field, begin, marks);
+            const auto plain = readInt32(text, marks);
+            ASSERT_EQ(whole.error, plain.error) << '"' << text << '"';
+            ASSERT_EQ(whole.value, plain.value) << '"' << text << '"';
+            const auto small = readIntegerField<std::int16_t>(field, begin, marks);
+            ASSERT_EQ(small.error, readInt16(text, marks).error) << '"' << text << '"';
+            ASSERT_EQ(small.value, readInt16(text, marks).value) << '"' << text << '"';
+        }
+    }
+}
+
+#if defined(VIRELDA_VECTOR_FIELDS)
+// The vector step takes the forms a file's fields have, and leaves every other
+// form to the general scan (which the test above holds it to).
+TEST(ReadNumbers, TheVectorStepTakesTheFileFormsOnly) {
+    struct Case {
+        const char* text;
+        bool taken;
+        std::uint64_t mantissa;
+        unsigned fraction;
+        bool negative;
+    };
+    const Case cases[] = {
+        {"  16107125", true, 16107125, 0, false},
+        {"  3555.657", true, 3555657, 3, false},
+        {"4.87", true, 487, 2, false},
+        {"9999999999", true, 9999999999, 0, false},
+        {"   -12,5", true, 125, 1, true},
+        {"+5", true, 5, 0, false},
+        {"5.", true, 5, 0, false},
+        {"-.5", true, 5, 1, true},
+        {"000000000000001", true, 1, 0, false},
+        {"12 ", false, 0, 0, false},  // a blank after the number
+        {"1 2", false, 0, 0, false},
+        {"1.2,3", false, 0, 0, false},  // two marks
+        {"-", false, 0, 0, false},      // no digit
+        {"  .", false, 0, 0, false},
+        {"5-", false, 0, 0, false},
+        {"1234567890123456", false, 0, 0, false},  // 16 characters
+        {"", false, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        const std::string line = std::string(16, '9') + c.text;
+        const std::string_view field = std::string_view(line).substr(16);
+        detail::QuickNumber q;
+        const bool taken = detail::quickNumber(field, line.data(), DecimalMarks::ofFile(','), q);
+        EXPECT_EQ(taken, c.taken) << '"' << c.text << '"';
+        if (!taken || !c.taken) continue;
+        EXPECT_EQ(q.mantissa, c.mantissa) << '"' << c.text << '"';
+        EXPECT_EQ(q.fraction, c.fraction) << '"' << c.text << '"';
+        EXPECT_EQ(q.negative, c.negative) << '"' << c.text << '"';
+    }
+    // Fewer than 16 bytes up to the field's end in the line: never read.
+    const std::string shortLine = "         1";
+    detail::QuickNumber q;
+    EXPECT_FALSE(detail::quickNumber(shortLine, shortLine.data(), DecimalMarks::ofFile('.'), q));
+}
+#endif
 
 TEST(ReadInt16, RangeIsSixteenBits) {
     EXPECT_EQ(readInt16("32767", '.').value, 32767);
