@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "analysis/analysis.h"
@@ -20,16 +21,22 @@ namespace {
 
 // Writes the cells of `row` from column `firstCol` on, as the grid's columns
 // make them, into a grid or a row writer. `scratch` is reused from cell to
-// cell.
+// cell; a row writer takes each text straight into its own texts instead.
 template <class Grid>
 void writeCells(Grid& grid, int row, std::span<const GridColumn> columns,
                 const GridRowSource& source, char decimalMark, std::string& scratch,
                 std::size_t firstCol = 1) {
     for (std::size_t c = firstCol; c < columns.size(); ++c) {
-        if (!columns[c].cell) continue;
-        scratch.clear();
-        columns[c].cell(source, decimalMark, scratch);
-        grid.setText(row, static_cast<int>(c), scratch);
+        const CellWriter cell = columns[c].cell;
+        if (!cell) continue;
+        if constexpr (std::is_same_v<Grid, TextGrid::RowWriter>) {
+            grid.writeText(row, static_cast<int>(c),
+                           [&](std::string& out) { cell(source, decimalMark, out); });
+        } else {
+            scratch.clear();
+            cell(source, decimalMark, scratch);
+            grid.setText(row, static_cast<int>(c), scratch);
+        }
     }
 }
 
@@ -290,15 +297,15 @@ class ParallelFill {
         for (std::size_t g = 0; g < kObjectGrids.size(); ++g) {
             SkipOnFailure([&] {
                 std::size_t total = 0;
-                for (std::size_t i = 0; i < found; ++i) total += m_rows[g][i].rows;
+                for (std::size_t i = 0; i < found; ++i) total += m_rows[g][i].records.size();
                 TextGrid& grid = m_grids[kObjectGrids[g]];
                 grid.openRows(static_cast<int>(std::min<std::size_t>(total, MaxGridRows)));
                 auto& writers = m_writers[g];
                 writers.reserve(found);
                 int first = 1;
                 for (std::size_t i = 0; i < found; ++i) {
-                    const int count =
-                        std::min(static_cast<int>(m_rows[g][i].rows), grid.rowCount() - first);
+                    const int count = std::min(static_cast<int>(m_rows[g][i].records.size()),
+                                               grid.rowCount() - first);
                     writers.emplace_back(grid, first, count);
                     first += count;
                 }
@@ -362,6 +369,17 @@ class ParallelFill {
         return std::min((piece + 1) * m_pieceRecords, m_data.BpsList.size());
     }
 
+    // The listed records lie apart in memory, too irregularly for the
+    // processor to foresee: the lines the object columns read are asked
+    // for this many rows ahead.
+    static constexpr std::size_t kPrefetchRecords = 8;
+    static void prefetchRecord(const BpsRecord& record) {
+        __builtin_prefetch(&record);
+        __builtin_prefetch(&record.PartitionNo);
+        __builtin_prefetch(&record.ReadAccess);
+        __builtin_prefetch(&record.WriteAccess);
+    }
+
     // Which object grid lists the record: 0 the group pool's, 1 the
     // members', -1 neither.
     static int objectGridOf(const BpsRecord& record) {
@@ -381,13 +399,13 @@ class ParallelFill {
                 if (IsPoolRecord(record)) pools.push_back(static_cast<std::uint32_t>(r));
                 const int g = objectGridOf(record);
                 if (g < 0) continue;
-                PieceRows* rows = g == 0 ? &gbp : &vp;
-                ++rows->rows;
-                rows->textBytes += kObjectRowTextBytes + record.ObjectName.trimmed().size();
+                PieceRows& rows = g == 0 ? gbp : vp;
+                rows.records.push_back(static_cast<std::uint32_t>(r));
+                rows.textBytes += kObjectRowTextBytes + record.ObjectName.trimmed().size();
             }
         } catch (const std::exception&) {
-            // No memory for the pool records: the grids end where this
-            // piece's rows begin, and the pool grid scans for itself.
+            // No memory for the lists: the grids end where this piece's
+            // rows begin, and the pool grid scans for itself.
             gbp = {};
             vp = {};
             pools.clear();
@@ -410,21 +428,23 @@ class ParallelFill {
         }
         const std::span<const GridColumn> columns = cells::Objects;
         std::string scratch;
-        for (std::size_t r = piece * m_pieceRecords, end = pieceEnd(piece); r < end; ++r) {
-            const BpsRecord& record = m_data.BpsList[r];
-            const int g = objectGridOf(record);
-            if (g < 0) continue;
-            TextGrid::RowWriter*& writer = writers[static_cast<std::size_t>(g)];
-            // The rows past a grid's limit have no room.
-            if (!writer || writer->rowsWritten() == writer->rowsGiven()) continue;
+        for (std::size_t g = 0; g < writers.size(); ++g) {
+            TextGrid::RowWriter* writer = writers[g];
+            if (!writer) continue;
             try {
-                const GridRowSource source{.bps = &record};
-                const int row = writer->appendRow();
-                writeCells(*writer, row, columns, source, m_mark, scratch, 0);
-                writer->setRowBackColour(row, record.Partitions > 0 ? PaleGreen : White);
+                const std::vector<std::uint32_t>& records = m_rows[g][piece].records;
+                for (std::size_t k = 0; k < records.size(); ++k) {
+                    // The rows past a grid's limit have no room.
+                    if (writer->rowsWritten() == writer->rowsGiven()) break;
+                    if (k + kPrefetchRecords < records.size())
+                        prefetchRecord(m_data.BpsList[records[k + kPrefetchRecords]]);
+                    const BpsRecord& record = m_data.BpsList[records[k]];
+                    const int row = writer->appendRow();
+                    writeCells(*writer, row, columns, {.bps = &record}, m_mark, scratch, 0);
+                    writer->setRowBackColour(row, record.Partitions > 0 ? PaleGreen : White);
+                }
             } catch (const std::exception&) {
                 // Fewer rows written than given: its grid ends there.
-                writer = nullptr;
             }
         }
     }
@@ -436,8 +456,8 @@ class ParallelFill {
     std::size_t m_pieceRecords = 1;
     // Per object grid and piece: how many rows it has, then its writer.
     struct PieceRows {
-        std::size_t rows = 0;
-        std::size_t textBytes = 0;  // about
+        std::vector<std::uint32_t> records;  // listed in the grid, in file order
+        std::size_t textBytes = 0;           // about
     };
     std::array<std::vector<PieceRows>, 2> m_rows;
     std::array<std::vector<TextGrid::RowWriter>, 2> m_writers;

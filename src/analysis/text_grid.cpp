@@ -311,9 +311,24 @@ int TextGrid::RowWriter::appendRow() {
 }
 
 void TextGrid::RowWriter::setText(int row, int col, std::string_view text) {
+    if (text.size() > std::numeric_limits<std::uint32_t>::max())
+        text = text.substr(0, std::numeric_limits<std::uint32_t>::max());
+    const std::size_t from = m_arena.size();
+    m_arena.append(text);
+    takeText(row, col, from);
+}
+
+void TextGrid::RowWriter::takeText(int row, int col, std::size_t from) {
     if (row < m_first || row >= m_first + m_written || col < 0 ||
-        static_cast<std::size_t>(col) >= m_cols)
+        static_cast<std::size_t>(col) >= m_cols) {
+        m_arena.resize(from);
         return;
+    }
+    // A text too long for a cell reference is cut; no cell text comes near it.
+    const std::size_t length =
+        std::min<std::size_t>(m_arena.size() - from, std::numeric_limits<std::uint32_t>::max());
+    m_arena.resize(from + length);
+    const std::string_view text(m_arena.data() + from, length);
     if (!m_widest.empty()) {
         Widest& widest = m_widest[static_cast<std::size_t>(col)];
         if (text.size() * m_grid->m_maxAdvance > widest.advance) {
@@ -321,12 +336,9 @@ void TextGrid::RowWriter::setText(int row, int col, std::string_view text) {
             if (width > widest.advance) noteWidest(widest, width, text);
         }
     }
-    if (text.size() > std::numeric_limits<std::uint32_t>::max())
-        text = text.substr(0, std::numeric_limits<std::uint32_t>::max());
     Cell& cell = cells(row)[col];
-    cell.offset = m_arena.size();
-    cell.length = static_cast<std::uint32_t>(text.size());
-    m_arena.append(text);
+    cell.offset = from;
+    cell.length = static_cast<std::uint32_t>(length);
 }
 
 void TextGrid::RowWriter::setRowBackColour(int row, Rgb colour) {

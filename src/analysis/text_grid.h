@@ -195,6 +195,14 @@ class TextGrid::RowWriter {
     int appendRow();
     // A cell of a row this writer appended; anything else is ignored.
     void setText(int row, int col, std::string_view text);
+    // The same, with the text appended by `write(std::string&)` straight to
+    // the writer's texts rather than handed over in a buffer of its own.
+    template <class Write>
+    void writeText(int row, int col, Write&& write) {
+        const std::size_t from = m_arena.size();
+        write(m_arena);
+        takeText(row, col, from);
+    }
     void setRowBackColour(int row, Rgb colour);
 
     int rowsWritten() const { return m_written; }
@@ -207,6 +215,9 @@ class TextGrid::RowWriter {
   private:
     friend class TextGrid;
     Cell* cells(int row) { return m_grid->m_cells.data() + static_cast<std::size_t>(row) * m_cols; }
+    // Makes the texts from `from` on the cell's, or drops them where the
+    // cell is not the writer's.
+    void takeText(int row, int col, std::size_t from);
 
     TextGrid* m_grid;
     std::size_t m_cols;
