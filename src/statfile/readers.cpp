@@ -72,12 +72,21 @@ std::size_t writeReport(char* out, std::string_view description, std::int32_t fi
     return static_cast<std::size_t>(p - out);
 }
 
-// Cuts and converts the fields of one line. `Report` takes each failing
-// field: failed(field number, start column, failure).
-template <class Report>
+// Takes each failing field of a line: its number, start column and failure.
+// Called only when a field fails, so the one reader of each record kind
+// serves every way of reporting.
+class FieldReport {
+  public:
+    virtual void failed(std::int32_t field, std::int32_t startColumn, FieldFailure failure) = 0;
+
+  protected:
+    ~FieldReport() = default;
+};
+
+// Cuts and converts the fields of one line.
 class FieldReader {
   public:
-    FieldReader(std::string_view line, DecimalMarks marks, TextArena& texts, Report& report)
+    FieldReader(std::string_view line, DecimalMarks marks, TextArena& texts, FieldReport& report)
         : m_line(line), m_marks(marks), m_texts(texts), m_report(report) {}
 
     // Every field of `table` in order into `record`. A field's number is its
@@ -158,7 +167,7 @@ class FieldReader {
     std::string_view m_line;
     DecimalMarks m_marks;
     TextArena& m_texts;
-    Report& m_report;
+    FieldReport& m_report;
 };
 
 // The reader error report as a box. No allocation: a box comes for every
@@ -176,13 +185,13 @@ void showReport(LoaderSink& sink, std::string_view title, std::string_view descr
 }
 
 // The one-thread load's report: one box per failure, at once.
-class BoxReport {
+class BoxReport final : public FieldReport {
   public:
     BoxReport(ReaderContext& ctx, std::string_view title) : m_ctx(ctx), m_title(title) {
         m_ctx.state.FieldCounter = 0;
     }
 
-    void failed(std::int32_t field, std::int32_t startColumn, FieldFailure failure) {
+    void failed(std::int32_t field, std::int32_t startColumn, FieldFailure failure) override {
         m_ctx.state.FieldCounter = field;
         if (failure == FieldFailure::OutOfMemory) m_ctx.state.outOfMemory = true;
         showReport(m_ctx.sink, m_title, describe(failure), field, m_ctx.state.LineCounter,
@@ -203,8 +212,9 @@ inline constexpr bool kUnrolledReaders = false;
 inline constexpr bool kUnrolledReaders = true;
 #endif
 
-template <const auto& Table, class Report, class Record>
-void readFields(FieldReader<Report>& reader, Record& record) {
+// Out of line: both loads share each kind's one copy of its fields' code.
+template <const auto& Table, class Record>
+[[gnu::noinline]] void readFields(FieldReader& reader, Record& record) {
     if constexpr (!kUnrolledReaders || std::is_same_v<Record, BppInfo>) {
         reader.readAll(record, Table);
     } else {
@@ -214,7 +224,7 @@ void readFields(FieldReader<Report>& reader, Record& record) {
 
 template <const auto& Table, class Record>
 void readInto(Record& record, std::string_view line, ReaderContext& ctx, BoxReport& report) {
-    FieldReader<BoxReport> reader(line, ctx.format.fileMarks(), ctx.data.Texts, report);
+    FieldReader reader(line, ctx.format.fileMarks(), ctx.data.Texts, report);
     readFields<Table>(reader, record);
     ctx.state.FieldCounter = static_cast<std::int32_t>(Table.size());
 }
@@ -247,12 +257,12 @@ void readRecord(RecordList<Record>& list, std::string_view title, std::string_vi
 
 // A piece's report: each failure kept for the loading thread. For a *BPP
 // line it also notes which fields failed.
-class KeepReport {
+class KeepReport final : public FieldReport {
   public:
     KeepReport(PieceOutput& out, std::uint32_t line, RecordKind kind)
         : m_out(out), m_line(line), m_kind(kind) {}
 
-    void failed(std::int32_t field, std::int32_t startColumn, FieldFailure failure) {
+    void failed(std::int32_t field, std::int32_t startColumn, FieldFailure failure) override {
         m_out.failures.push_back({m_line, static_cast<std::uint16_t>(field),
                                   static_cast<std::int16_t>(startColumn), m_kind, failure});
         if (failure == FieldFailure::OutOfMemory) outOfMemory = true;
@@ -300,7 +310,7 @@ PieceReader::Outcome fillSlice(PieceSlice<Record>& slice, std::string_view line,
     }
     Record* record = ::new (static_cast<void*>(slice.first + slice.filled)) Record();
     ++slice.filled;
-    FieldReader<KeepReport> reader(line, marks, out.texts, report);
+    FieldReader reader(line, marks, out.texts, report);
     readFields<Table>(reader, *record);
     out.lastFieldCounter = static_cast<std::int32_t>(Table.size());
     return report.outOfMemory ? PieceReader::Outcome::EndAfterLine : PieceReader::Outcome::Read;
@@ -388,7 +398,7 @@ PieceReader::Outcome PieceReader::readLine(std::string_view line, std::uint32_t 
             // nothing; a field that fails keeps what an earlier line of the
             // piece read into it, and its mark.
             BppInfo values = update.values;
-            FieldReader<KeepReport> reader(line, m_marks, m_out.texts, report);
+            FieldReader reader(line, m_marks, m_out.texts, report);
             reader.readAll(values, BppFields);
             update.values = values;
             update.read |= report.fieldsRead;
