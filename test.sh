@@ -199,7 +199,9 @@ if ((fuzz_seconds > 0)); then
         cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
         -DCMAKE_CXX_COMPILER=clang++-14 -DVIRELDA_FUZZ=ON "${unity[@]}"
-    quiet "fuzz build" build-fuzz/build.log cmake --build build-fuzz -j "$jobs"
+    # The fuzz targets and what they link, not the export tool beside them.
+    quiet "fuzz build" build-fuzz/build.log cmake --build build-fuzz -j "$jobs" \
+        --target fuzz_loader fuzz_numbers fuzz_fills
     phase_done "fuzz build" "fuzzing ${fuzz_seconds}s per target"
     fuzz/run.sh build-fuzz "$fuzz_seconds"
     phase_done "fuzz run"
