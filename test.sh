@@ -169,11 +169,13 @@ package_check
 
 # -O1 keeps the instrumented suite quick; -g1 keeps the line numbers of a
 # report (not the local variables), for a quarter less compiling than -g. The
-# benchmarks are timed in the plain build only.
+# benchmarks are timed in the plain build only. Clang (which the fuzz build
+# needs anyway) builds it in about three quarters of GCC's time, and so the
+# suite is compiled by both compilers.
 mkdir -p build-asan
 quiet "configure build-asan/" build-asan/configure.log \
     cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
-    -DVIRELDA_SANITIZE=ON -DVIRELDA_BUILD_BENCH=OFF "${unity[@]}"
+    -DCMAKE_CXX_COMPILER=clang++-14 -DVIRELDA_SANITIZE=ON -DVIRELDA_BUILD_BENCH=OFF "${unity[@]}"
 quiet "sanitizer build" build-asan/build.log cmake --build build-asan -j "$jobs"
 phase_done "sanitizer build"
 # Reports go to files as well as failing the process, so one from a child
