@@ -61,8 +61,14 @@ int writeRow(TextGrid& grid, int written, std::span<const GridColumn> columns,
     return row;
 }
 
+// An object's own record (not one of its partitions'): a row of its pool's
+// object grid.
+bool isListedObject(const BpsRecord& r) {
+    return IsObjectRecord(r) && r.PartitionNo == 0;
+}
+
 bool isObjectRow(const BpsRecord& r, std::string_view poolType) {
-    return r.PoolType.view() == poolType && IsObjectRecord(r) && r.PartitionNo == 0;
+    return r.PoolType.view() == poolType && isListedObject(r);
 }
 
 // A guess at the text an object row takes, for reserving the arena once.
@@ -383,7 +389,7 @@ class ParallelFill {
     // Which object grid lists the record: 0 the group pool's, 1 the
     // members', -1 neither.
     static int objectGridOf(const BpsRecord& record) {
-        if (!IsObjectRecord(record) || record.PartitionNo != 0) return -1;
+        if (!isListedObject(record)) return -1;
         const std::string_view pool = record.PoolType.view();
         if (pool == poolTypeCode(PoolType::Group)) return 0;
         return pool == poolTypeCode(PoolType::Member) ? 1 : -1;
@@ -454,7 +460,8 @@ class ParallelFill {
     char m_mark;
     std::size_t m_pieces = 1;
     std::size_t m_pieceRecords = 1;
-    // Per object grid and piece: how many rows it has, then its writer.
+    // Per object grid and piece: the records it lists and about the bytes
+    // of their texts, then its writer.
     struct PieceRows {
         std::vector<std::uint32_t> records;  // listed in the grid, in file order
         std::size_t textBytes = 0;           // about
