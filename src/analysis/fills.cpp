@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 #include <thread>
-#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "analysis/analysis.h"
@@ -19,25 +19,39 @@ namespace virelda {
 
 namespace {
 
-// Writes the cells of `row` from column `firstCol` on, as the grid's columns
-// make them, into a grid or a row writer. `scratch` is reused from cell to
-// cell; a row writer takes each text straight into its own texts instead.
-template <class Grid>
-void writeCells(Grid& grid, int row, std::span<const GridColumn> columns,
-                const GridRowSource& source, char decimalMark, std::string& scratch,
-                std::size_t firstCol = 1) {
-    for (std::size_t c = firstCol; c < columns.size(); ++c) {
+// Writes the cells of `row` from column 1 on, as the grid's columns make
+// them. `scratch` is reused from cell to cell.
+void writeCells(TextGrid& grid, int row, std::span<const GridColumn> columns,
+                const GridRowSource& source, char decimalMark, std::string& scratch) {
+    for (std::size_t c = 1; c < columns.size(); ++c) {
         const CellWriter cell = columns[c].cell;
         if (!cell) continue;
-        if constexpr (std::is_same_v<Grid, TextGrid::RowWriter>) {
-            grid.writeText(row, static_cast<int>(c),
-                           [&](std::string& out) { cell(source, decimalMark, out); });
-        } else {
-            scratch.clear();
-            cell(source, decimalMark, scratch);
-            grid.setText(row, static_cast<int>(c), scratch);
-        }
+        scratch.clear();
+        cell(source, decimalMark, scratch);
+        grid.setText(row, static_cast<int>(c), scratch);
     }
+}
+
+// Column C of a row writer's `row`, its text straight into the writer's
+// texts. The column is known when compiled, so its cell is called directly,
+// not through the table: a fill writes millions of cells, and the calls
+// cost as much as many of them.
+template <const auto& Columns, std::size_t C>
+void writeColumn(TextGrid::RowWriter& writer, int row, const GridRowSource& source,
+                 char decimalMark) {
+    if constexpr (Columns[C].cell != nullptr) {
+        writer.writeText(row, static_cast<int>(C),
+                         [&](std::string& out) { Columns[C].cell(source, decimalMark, out); });
+    }
+}
+
+template <const auto& Columns>
+void writeAllCells(TextGrid::RowWriter& writer, int row, const GridRowSource& source,
+                   char decimalMark) {
+    [&]<std::size_t... C>(std::index_sequence<C...>) {
+        (writeColumn<Columns, C>(writer, row, source, decimalMark), ...);
+    }
+    (std::make_index_sequence<Columns.size()>());
 }
 
 // The first cell of a new data row: into row 1 for the first row of a fill
@@ -432,8 +446,6 @@ class ParallelFill {
                 writers[g] = nullptr;
             }
         }
-        const std::span<const GridColumn> columns = cells::Objects;
-        std::string scratch;
         for (std::size_t g = 0; g < writers.size(); ++g) {
             TextGrid::RowWriter* writer = writers[g];
             if (!writer) continue;
@@ -446,7 +458,7 @@ class ParallelFill {
                         prefetchRecord(m_data.BpsList[records[k + kPrefetchRecords]]);
                     const BpsRecord& record = m_data.BpsList[records[k]];
                     const int row = writer->appendRow();
-                    writeCells(*writer, row, columns, {.bps = &record}, m_mark, scratch, 0);
+                    writeAllCells<cells::Objects>(*writer, row, {.bps = &record}, m_mark);
                     writer->setRowBackColour(row, record.Partitions > 0 ? PaleGreen : White);
                 }
             } catch (const std::exception&) {

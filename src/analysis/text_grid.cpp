@@ -318,7 +318,7 @@ void TextGrid::RowWriter::setText(int row, int col, std::string_view text) {
     takeText(row, col, from);
 }
 
-void TextGrid::RowWriter::takeText(int row, int col, std::size_t from) {
+void TextGrid::RowWriter::takeAnyText(int row, int col, std::size_t from) {
     if (row < m_first || row >= m_first + m_written || col < 0 ||
         static_cast<std::size_t>(col) >= m_cols) {
         m_arena.resize(from);
@@ -328,17 +328,12 @@ void TextGrid::RowWriter::takeText(int row, int col, std::size_t from) {
     const std::size_t length =
         std::min<std::size_t>(m_arena.size() - from, std::numeric_limits<std::uint32_t>::max());
     m_arena.resize(from + length);
-    const std::string_view text(m_arena.data() + from, length);
-    if (!m_widest.empty()) {
-        Widest& widest = m_widest[static_cast<std::size_t>(col)];
-        if (text.size() * m_grid->m_maxAdvance > widest.advance) {
-            const std::uint64_t width = m_grid->advance(text);
-            if (width > widest.advance) noteWidest(widest, width, text);
-        }
-    }
-    Cell& cell = cells(row)[col];
-    cell.offset = from;
-    cell.length = static_cast<std::uint32_t>(length);
+    takeText(row, col, from);
+}
+
+void TextGrid::RowWriter::measure(Widest& widest, std::string_view text) const {
+    const std::uint64_t width = m_grid->advance(text);
+    if (width > widest.advance) noteWidest(widest, width, text);
 }
 
 void TextGrid::RowWriter::setRowBackColour(int row, Rgb colour) {

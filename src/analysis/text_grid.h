@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -216,8 +217,26 @@ class TextGrid::RowWriter {
     friend class TextGrid;
     Cell* cells(int row) { return m_grid->m_cells.data() + static_cast<std::size_t>(row) * m_cols; }
     // Makes the texts from `from` on the cell's, or drops them where the
-    // cell is not the writer's.
-    void takeText(int row, int col, std::size_t from);
+    // cell is not the writer's. Inline for the common case, a cell of a row
+    // appended with a text of ordinary length: it comes for every cell.
+    void takeText(int row, int col, std::size_t from) {
+        const std::size_t length = m_arena.size() - from;
+        if (row < m_first || row >= m_first + m_written ||
+            static_cast<std::size_t>(col) >= m_cols ||
+            length > std::numeric_limits<std::uint32_t>::max()) [[unlikely]] {
+            return takeAnyText(row, col, from);
+        }
+        if (!m_widest.empty()) {
+            Widest& widest = m_widest[static_cast<std::size_t>(col)];
+            if (length * m_grid->m_maxAdvance > widest.advance)
+                measure(widest, std::string_view(m_arena.data() + from, length));
+        }
+        Cell& cell = cells(row)[col];
+        cell.offset = from;
+        cell.length = static_cast<std::uint32_t>(length);
+    }
+    void takeAnyText(int row, int col, std::size_t from);
+    void measure(Widest& widest, std::string_view text) const;
 
     TextGrid* m_grid;
     std::size_t m_cols;

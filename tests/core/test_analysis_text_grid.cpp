@@ -292,6 +292,22 @@ TEST(TextGrid, RowsWrittenApartJoinInOrderAndEndWhereAWriterStopped) {
     EXPECT_EQ(column(grid, 0), (std::vector<std::string>{"WWW", "WWWW", "x"}));
     EXPECT_EQ(grid.text(row, 1), "");
     EXPECT_EQ(grid.widestText(0), "WWWW");
+
+    // Cells outside a writer's rows or the columns are ignored, texts and
+    // widths alike.
+    grid.openRows(1);
+    std::vector<TextGrid::RowWriter> strays;
+    strays.emplace_back(grid, 1, 1);
+    TextGrid::RowWriter& stray = strays[0];
+    stray.setText(1, 0, "WWWWWW before its row is appended");
+    const int only = stray.appendRow();
+    stray.setText(only, 2, "WWWWWW past the columns");
+    stray.writeText(only, -1, [](std::string& out) { out += "WWWWWW before them"; });
+    stray.writeText(only + 1, 0, [](std::string& out) { out += "WWWWWW past the rows"; });
+    stray.writeText(only, 0, [](std::string& out) { out += "kept"; });
+    grid.closeRows(strays);
+    EXPECT_EQ(gridRows(grid), (Rows{{"kept", ""}}));
+    EXPECT_EQ(grid.widestText(0), "kept");
 }
 
 }  // namespace
