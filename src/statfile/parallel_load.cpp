@@ -28,9 +28,11 @@ namespace {
 
 // Below this many bytes of record lines the threads cost more than they save.
 constexpr std::int64_t kParallelFromBytes = std::int64_t{4} << 20;
-// Pieces by the file's size: a few per thread, so that a slow one holds up
-// little, and not so large that the first one keeps the boxes waiting long.
-constexpr int kPiecesPerThread = 4;
+// Pieces by the file's size: many per thread, so that a thread held up for a
+// while (as a busy machine does to one now and then) delays the end of a pass
+// by no more than a small piece, and the first one keeps the boxes waiting
+// only briefly.
+constexpr int kPiecesPerThread = 16;
 constexpr std::int64_t kMinPieceBytes = std::int64_t{1} << 20;
 constexpr std::int64_t kMaxPieceBytes = std::int64_t{32} << 20;
 constexpr std::int64_t kMaxPieces = 1 << 16;
