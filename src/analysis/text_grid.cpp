@@ -310,14 +310,6 @@ int TextGrid::RowWriter::appendRow() {
     return row;
 }
 
-void TextGrid::RowWriter::setText(int row, int col, std::string_view text) {
-    if (text.size() > std::numeric_limits<std::uint32_t>::max())
-        text = text.substr(0, std::numeric_limits<std::uint32_t>::max());
-    const std::size_t from = m_arena.size();
-    m_arena.append(text);
-    takeText(row, col, from);
-}
-
 void TextGrid::RowWriter::takeAnyText(int row, int col, std::size_t from) {
     if (row < m_first || row >= m_first + m_written || col < 0 ||
         static_cast<std::size_t>(col) >= m_cols) {

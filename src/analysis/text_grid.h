@@ -194,10 +194,9 @@ class TextGrid::RowWriter {
     // The next row of the range (first, then first + 1, ...); throws
     // std::length_error past its end.
     int appendRow();
-    // A cell of a row this writer appended; anything else is ignored.
-    void setText(int row, int col, std::string_view text);
-    // The same, with the text appended by `write(std::string&)` straight to
-    // the writer's texts rather than handed over in a buffer of its own.
+    // A cell of a row this writer appended, its text appended by
+    // `write(std::string&)` straight to the writer's texts; any other cell is
+    // ignored.
     template <class Write>
     void writeText(int row, int col, Write&& write) {
         const std::size_t from = m_arena.size();

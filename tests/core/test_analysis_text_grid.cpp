@@ -242,8 +242,8 @@ TEST(TextGrid, RowsWrittenApartJoinInOrderAndEndWhereAWriterStopped) {
     const auto write = [](TextGrid::RowWriter& writer, std::vector<std::string> firsts) {
         for (const std::string& first : firsts) {
             const int row = writer.appendRow();
-            writer.setText(row, 0, first);
-            writer.setText(row, 1, first + "!");
+            writer.writeText(row, 0, [&](std::string& out) { out += first; });
+            writer.writeText(row, 1, [&](std::string& out) { out += first + "!"; });
             writer.setRowBackColour(row, Cyan);
         }
     };
@@ -299,9 +299,9 @@ TEST(TextGrid, RowsWrittenApartJoinInOrderAndEndWhereAWriterStopped) {
     std::vector<TextGrid::RowWriter> strays;
     strays.emplace_back(grid, 1, 1);
     TextGrid::RowWriter& stray = strays[0];
-    stray.setText(1, 0, "WWWWWW before its row is appended");
+    stray.writeText(1, 0, [](std::string& out) { out += "WWWWWW before its row is appended"; });
     const int only = stray.appendRow();
-    stray.setText(only, 2, "WWWWWW past the columns");
+    stray.writeText(only, 2, [](std::string& out) { out += "WWWWWW past the columns"; });
     stray.writeText(only, -1, [](std::string& out) { out += "WWWWWW before them"; });
     stray.writeText(only + 1, 0, [](std::string& out) { out += "WWWWWW past the rows"; });
     stray.writeText(only, 0, [](std::string& out) { out += "kept"; });
