@@ -39,7 +39,9 @@ void writeCells(TextGrid& grid, int row, std::span<const GridColumn> columns,
 template <const auto& Columns, std::size_t C>
 void writeColumn(TextGrid::RowWriter& writer, int row, const GridRowSource& source,
                  char decimalMark) {
-    if constexpr (Columns[C].cell != nullptr) {
+    // Not `if constexpr`: GCC with the sanitizers does not take a function
+    // pointer's test as a constant. The optimiser folds it all the same.
+    if (Columns[C].cell != nullptr) {
         writer.writeText(row, static_cast<int>(C),
                          [&](std::string& out) { Columns[C].cell(source, decimalMark, out); });
     }
@@ -326,9 +328,10 @@ class ParallelFill {
                 for (std::size_t i = 0; i < found; ++i) {
                     const int count = std::min(static_cast<int>(m_rows[g][i].records.size()),
                                                grid.rowCount() - first);
-                    writers.emplace_back(grid, first, count);
+                    writers.emplace_back(grid, first, count, m_rows[g][i].textBytes);
                     first += count;
                 }
+                grid.openTexts(writers);
                 m_opened[g] = true;
             });
         }
@@ -409,12 +412,20 @@ class ParallelFill {
         return pool == poolTypeCode(PoolType::Member) ? 1 : -1;
     }
 
+    // The lines of the record list that tell a record's grid, asked for
+    // this many records ahead: the scan reads little of each record, so
+    // the processor would wait on memory for nearly every one.
+    static constexpr std::size_t kFindAhead = 16;
     void findRows(std::size_t piece) {
         PieceRows& gbp = m_rows[0][piece];
         PieceRows& vp = m_rows[1][piece];
         auto& pools = m_poolRecords[piece];
         try {
             for (std::size_t r = piece * m_pieceRecords, end = pieceEnd(piece); r < end; ++r) {
+                if (r + kFindAhead < end) {
+                    __builtin_prefetch(&m_data.BpsList[r + kFindAhead].RecordType);
+                    __builtin_prefetch(&m_data.BpsList[r + kFindAhead].PartitionNo);
+                }
                 const BpsRecord& record = m_data.BpsList[r];
                 if (IsPoolRecord(record)) pools.push_back(static_cast<std::uint32_t>(r));
                 const int g = objectGridOf(record);
@@ -436,19 +447,9 @@ class ParallelFill {
     // The piece's object rows in record order, each into its pool's writer.
     // A writer that fails stops there; the other goes on.
     void writeRows(std::size_t piece) {
-        std::array<TextGrid::RowWriter*, 2> writers{};
-        for (std::size_t g = 0; g < writers.size(); ++g) {
+        for (std::size_t g = 0; g < kObjectGrids.size(); ++g) {
             if (!m_opened[g] || piece >= m_writers[g].size()) continue;
-            writers[g] = &m_writers[g][piece];
-            try {
-                writers[g]->reserveText(m_rows[g][piece].textBytes);
-            } catch (const std::exception&) {
-                writers[g] = nullptr;
-            }
-        }
-        for (std::size_t g = 0; g < writers.size(); ++g) {
-            TextGrid::RowWriter* writer = writers[g];
-            if (!writer) continue;
+            TextGrid::RowWriter* writer = &m_writers[g][piece];
             try {
                 const std::vector<std::uint32_t>& records = m_rows[g][piece].records;
                 for (std::size_t k = 0; k < records.size(); ++k) {

@@ -241,15 +241,46 @@ void TextGrid::appendOwnBytes(std::size_t from, std::size_t length) {
     std::memcpy(m_arena.data() + at, m_arena.data() + from, length);
 }
 
-void TextGrid::beginClose(std::span<RowWriter> writers) {
-    // Only writers that follow on from one another are joined.
+void TextGrid::openTexts(std::span<RowWriter> writers) {
     std::size_t bytes = m_arena.size();
+    for (const RowWriter& writer : writers) {
+        if (writer.m_grid != this) continue;
+        if (writer.m_textBytes > std::numeric_limits<std::size_t>::max() / 2 - bytes) return;
+        bytes += writer.m_textBytes;
+    }
+    try {
+        m_arena.reserve(bytes);
+    } catch (const std::exception&) {
+        return;  // no room: each writer keeps its texts apart
+    }
+    AdviseHugePages(m_arena.data(), m_arena.capacity());
+    std::size_t base = m_arena.size();
+    RecordAllocator<char>::leaveUnconstructed = true;
+    m_arena.resize(bytes);
+    RecordAllocator<char>::leaveUnconstructed = false;
+    for (RowWriter& writer : writers) {
+        if (writer.m_grid != this || writer.m_textBytes == 0) continue;
+        writer.m_room = m_arena.data() + base;
+        writer.m_roomBase = base;
+        writer.m_roomSize = writer.m_textBytes;
+        writer.m_apart = false;
+        base += writer.m_textBytes;
+    }
+}
+
+void TextGrid::beginClose(std::span<RowWriter> writers) {
+    // Only writers that follow on from one another are joined. Room a
+    // writer did not use, or that is not joined, no cell refers to.
+    std::size_t bytes = m_arena.size();
+    for (const RowWriter& writer : writers)
+        if (writer.m_grid == this) m_garbage += writer.m_roomSize;
     int next = 1;
     for (RowWriter& writer : writers) {
         if (writer.m_grid != this || writer.m_first != next) break;
         writer.m_joined = true;
+        m_garbage -= writer.m_roomUsed;
         writer.m_base = bytes;
-        bytes += writer.m_arena.size();
+        bytes += writer.m_apart ? writer.m_arena.size() : 0;
         // Only a wider text wins, so the first of equally wide ones stays.
         for (std::size_t c = 0; c < m_widest.size() && c < writer.m_widest.size(); ++c)
             if (writer.m_widest[c].advance > m_widest[c].advance)
@@ -257,6 +288,7 @@ void TextGrid::beginClose(std::span<RowWriter> writers) {
         next += writer.m_written;
         if (writer.m_written < writer.m_rows) break;
     }
+    if (bytes == m_arena.size()) return;
     m_arena.reserve(bytes);
     AdviseHugePages(m_arena.data(), m_arena.capacity());
     RecordAllocator<char>::leaveUnconstructed = true;
@@ -265,12 +297,13 @@ void TextGrid::beginClose(std::span<RowWriter> writers) {
 }
 
 void TextGrid::RowWriter::close() {
-    if (!m_joined) return;
+    if (!m_joined || !m_apart) return;
     std::copy(m_arena.begin(), m_arena.end(),
               m_grid->m_arena.begin() + static_cast<std::ptrdiff_t>(m_base));
     for (int r = 0; r < m_written; ++r) {
         Cell* cell = cells(m_first + r);
-        for (std::size_t c = 0; c < m_cols; ++c) cell[c].offset += m_base;
+        for (std::size_t c = 0; c < m_cols; ++c)
+            if (cell[c].offset & kOwnText) cell[c].offset = m_base + (cell[c].offset & ~kOwnText);
     }
     m_arena = std::string();
 }
@@ -294,11 +327,12 @@ void TextGrid::closeRows(std::span<RowWriter> writers) {
     endClose(writers);
 }
 
-TextGrid::RowWriter::RowWriter(TextGrid& grid, int first, int rows)
+TextGrid::RowWriter::RowWriter(TextGrid& grid, int first, int rows, std::size_t textBytes)
     : m_grid(&grid),
       m_cols(static_cast<std::size_t>(grid.m_cols)),
       m_first(std::max(first, 1)),
       m_rows(std::clamp(rows, 0, grid.m_rows - m_first)),
+      m_textBytes(textBytes),
       m_widest(grid.m_widest.size()) {}
 
 int TextGrid::RowWriter::appendRow() {

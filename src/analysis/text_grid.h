@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -84,6 +85,11 @@ class TextGrid {
     // the grid.
     class RowWriter;
     void openRows(int rows);
+    // Gives the writers room in the grid's texts, one after another, each
+    // the bytes it was made to expect: what fits there is written in place
+    // at once, so the close copies only what did not. Without this each
+    // writer keeps all its texts apart until the close.
+    void openTexts(std::span<RowWriter> writers);
     // Joins the writers' texts and widest texts, in order: beginClose makes
     // room for all, then each writer's close copies its own, for several
     // writers at once if wanted, and endClose ends the grid. Where a writer
@@ -189,7 +195,8 @@ class TextGrid {
 // one after another; a row's cells are empty once it is appended.
 class TextGrid::RowWriter {
   public:
-    RowWriter(TextGrid& grid, int first, int rows);
+    // `textBytes`: about the bytes of text it will write, for openTexts.
+    RowWriter(TextGrid& grid, int first, int rows, std::size_t textBytes = 0);
 
     // The next row of the range (first, then first + 1, ...); throws
     // std::length_error past its end.
@@ -207,7 +214,6 @@ class TextGrid::RowWriter {
 
     int rowsWritten() const { return m_written; }
     int rowsGiven() const { return m_rows; }
-    void reserveText(std::size_t bytes) { m_arena.reserve(bytes); }
 
     // Between the grid's beginClose and endClose.
     void close();
@@ -215,9 +221,15 @@ class TextGrid::RowWriter {
   private:
     friend class TextGrid;
     Cell* cells(int row) { return m_grid->m_cells.data() + static_cast<std::size_t>(row) * m_cols; }
+    // Marks a cell whose text is still in the writer's own texts, at the
+    // offset in the rest: the close moves it into the grid's.
+    static constexpr std::uint64_t kOwnText = std::uint64_t{1} << 63;
+
     // Makes the texts from `from` on the cell's, or drops them where the
     // cell is not the writer's. Inline for the common case, a cell of a row
     // appended with a text of ordinary length: it comes for every cell.
+    // Until a text does not fit in the writer's room, the writer's own texts
+    // hold only the text being written, and it goes into the room.
     void takeText(int row, int col, std::size_t from) {
         const std::size_t length = m_arena.size() - from;
         if (row < m_first || row >= m_first + m_written ||
@@ -231,8 +243,16 @@ class TextGrid::RowWriter {
                 measure(widest, std::string_view(m_arena.data() + from, length));
         }
         Cell& cell = cells(row)[col];
-        cell.offset = from;
         cell.length = static_cast<std::uint32_t>(length);
+        if (!m_apart && length <= m_roomSize - m_roomUsed) [[likely]] {
+            std::memcpy(m_room + m_roomUsed, m_arena.data(), length);
+            cell.offset = m_roomBase + m_roomUsed;
+            m_roomUsed += length;
+            m_arena.clear();
+            return;
+        }
+        m_apart = true;
+        cell.offset = kOwnText | from;
     }
     void takeAnyText(int row, int col, std::size_t from);
     void measure(Widest& widest, std::string_view text) const;
@@ -242,8 +262,16 @@ class TextGrid::RowWriter {
     int m_first;
     int m_rows;
     int m_written = 0;
-    bool m_joined = false;   // its texts have room in the grid's arena
+    bool m_joined = false;   // its own texts have room in the grid's arena
     std::size_t m_base = 0;  // where they go
+    // Its room in the grid's arena from openTexts; once a text does not fit
+    // (or without room) the rest are kept apart in m_arena.
+    std::size_t m_textBytes;
+    char* m_room = nullptr;
+    std::size_t m_roomBase = 0;
+    std::size_t m_roomSize = 0;
+    std::size_t m_roomUsed = 0;
+    bool m_apart = true;
     std::string m_arena;
     std::vector<Widest> m_widest;
 };

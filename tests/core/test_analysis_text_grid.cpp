@@ -261,23 +261,38 @@ TEST(TextGrid, RowsWrittenApartJoinInOrderAndEndWhereAWriterStopped) {
         // Nothing written: the one empty row of a reset.
         {{{"a"}}, {{}}, {{"", ""}}},
     };
-    for (const Case& c : cases) {
-        int rows = 0;
-        for (const auto& range : c.given) rows += static_cast<int>(range.size());
-        grid.openRows(rows);
-        std::vector<TextGrid::RowWriter> writers;
-        int first = 1;
-        for (const auto& range : c.given) {
-            writers.emplace_back(grid, first, static_cast<int>(range.size()));
-            first += static_cast<int>(range.size());
-        }
-        for (std::size_t w = 0; w < writers.size(); ++w) write(writers[w], c.written[w]);
-        grid.closeRows(writers);
+    // Texts kept apart until the close, written in place in room of their
+    // own, or both: room for the first texts only, the rest kept apart.
+    for (const std::size_t room : {std::size_t{0}, std::size_t{100}, std::size_t{3}}) {
+        for (const Case& c : cases) {
+            int rows = 0;
+            for (const auto& range : c.given) rows += static_cast<int>(range.size());
+            grid.openRows(rows);
+            std::vector<TextGrid::RowWriter> writers;
+            int first = 1;
+            for (const auto& range : c.given) {
+                writers.emplace_back(grid, first, static_cast<int>(range.size()), room);
+                first += static_cast<int>(range.size());
+            }
+            if (room > 0) grid.openTexts(writers);
+            for (std::size_t w = 0; w < writers.size(); ++w) write(writers[w], c.written[w]);
+            grid.closeRows(writers);
 
-        EXPECT_EQ(gridRows(grid), c.expected);
-        EXPECT_EQ(grid.text(0, 0), "H");
-        EXPECT_EQ(grid.backColour(1, 1),
-                  c.expected.size() > 1 ? std::optional(Cyan) : std::nullopt);
+            EXPECT_EQ(gridRows(grid), c.expected) << "room " << room;
+            EXPECT_EQ(grid.text(0, 0), "H");
+            EXPECT_EQ(grid.backColour(1, 1),
+                      c.expected.size() > 1 ? std::optional(Cyan) : std::nullopt);
+            // Texts left over are dropped when the grid rewrites its texts,
+            // which a long text overwritten sets off.
+            Rows kept = c.expected;
+            kept[0][0] = "y";
+            grid.setText(1, 0, std::string(3 << 20, 'x'));
+            grid.setText(1, 0, "");
+            grid.setText(1, 0, "y");
+            EXPECT_LT(grid.arenaBytes(), std::size_t{1} << 20);
+            EXPECT_EQ(gridRows(grid), kept) << "room " << room;
+            EXPECT_EQ(grid.text(0, 0), "H");
+        }
     }
     // A joined grid is a grid like any other.
     EXPECT_THROW(TextGrid::RowWriter(grid, 1, 0).appendRow(), std::length_error);
