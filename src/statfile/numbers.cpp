@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
+#include <string_view>
 #include <system_error>
 
 namespace virelda {
@@ -99,15 +101,71 @@ std::string integerText(std::int64_t value) {
     return std::string(buffer, result.ptr);
 }
 
+namespace {
+
+// The digits before the exponent of a number in scientific form.
+std::size_t significantDigits(std::string_view scientific) {
+    std::size_t digits = 0;
+    for (const char c : scientific) {
+        if (c == 'e') break;
+        digits += c >= '0' && c <= '9';
+    }
+    return digits;
+}
+
+// Why a quicker conversion may stand in for the one to 15 digits: a normal
+// double lies within half a unit in its last place of any decimal that
+// reads back as it, and that is less than half the step between two numbers
+// of 15 significant digits at its size. So a decimal of 15 digits or fewer
+// that reads back as the value is the value to 15 digits. A subnormal has
+// fewer bits, and that need not hold.
+
+// A value of up to 6 decimals, as most in the files are: n / 10^6 for an n
+// below 10^15 that reads back as the value.
+bool appendFewDecimals(std::string& out, double value, char decimalMark) {
+    constexpr double kScale = 1e6;
+    constexpr std::uint64_t kScaleInt = 1000000;
+    const double scaled = value * kScale;
+    if (!(std::fabs(scaled) < 1e15) || std::fabs(value) < std::numeric_limits<double>::min())
+        return false;
+    const auto n = static_cast<std::int64_t>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
+    if (static_cast<double>(n) / kScale != value) return false;
+    auto magnitude = static_cast<std::uint64_t>(n < 0 ? -n : n);
+    if (n < 0) out += '-';
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, magnitude / kScaleInt).ptr);
+    std::uint64_t fraction = magnitude % kScaleInt;
+    if (fraction == 0) return true;
+    int count = 6;
+    while (fraction % 10 == 0) {
+        fraction /= 10;
+        --count;
+    }
+    out += decimalMark;
+    for (int i = count - 1; i >= 0; --i) {
+        digits[i] = static_cast<char>('0' + fraction % 10);
+        fraction /= 10;
+    }
+    out.append(digits, static_cast<std::size_t>(count));
+    return true;
+}
+
+}  // namespace
+
 void appendRealText(std::string& out, double value, char decimalMark) {
     if (std::isnan(value)) return void(out += "nan");
     if (std::isinf(value)) return void(out += value < 0 ? "-inf" : "inf");
     if (value == 0) return void(out += '0');
+    if (appendFewDecimals(out, value, decimalMark)) return;
 
-    // 15 significant digits, correctly rounded, as d.dddddddddddddde+XX.
+    // 15 significant digits, correctly rounded, as d.dddddddddddddde+XX: the
+    // shortest digits that read back as the value where they are as few
+    // (they come quicker), else the conversion to 15 digits.
     char sci[40];
-    const auto result =
-        std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, 14);
+    auto result = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific);
+    if (std::fabs(value) < std::numeric_limits<double>::min() ||
+        significantDigits(std::string_view(sci, static_cast<std::size_t>(result.ptr - sci))) > 15)
+        result = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, 14);
     const std::string_view text(sci, static_cast<std::size_t>(result.ptr - sci));
     const std::size_t ePos = text.find('e');
     const bool negative = text.front() == '-';

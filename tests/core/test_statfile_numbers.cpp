@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -381,10 +384,44 @@ TEST(NumberText, IntegersAndReals) {
         {99.9999999999999999, "100"},
         {1e15, "1000000000000000"},
         {-0.5, "-0.5"},
+        // Digits read back as the value: 17 of them, 16, and 15 with a carry.
+        {0.30000000000000004, "0.3"},
+        {1.0000000000000002, "1"},
+        {999.9999999999999, "1000"},
+        {123456789012345.6, "123456789012346"},
+        // Six decimals or fewer, below 10^9, and past that.
+        {-0.000001, "-0.000001"},
+        {0.0000005, "0.0000005"},
+        {123456789.654321, "123456789.654321"},
+        {1234567890.654321, "1234567890.65432"},
+        {6.34, "6.34"},
     };
     for (const auto& c : cases) EXPECT_EQ(realText(c.value, '.'), c.text) << c.value;
     EXPECT_EQ(realText(12.5, ','), "12,5");
     EXPECT_EQ(realText(80, ','), "80");
+    // A subnormal has too few bits for its shortest digits to be the 15.
+    EXPECT_EQ(realText(5e-324, '.'), "0." + std::string(323, '0') + "494065645841247");
+}
+
+// Every double, whatever its size or digits, shows as printf's 15
+// significant digits: the same number in plain positional form.
+TEST(NumberText, RealTextIsTheValueToFifteenDigits) {
+    std::mt19937_64 random(15);
+    const auto check = [](double v) {
+        if (!std::isfinite(v)) return;
+        char rounded[64];
+        std::snprintf(rounded, sizeof rounded, "%.15g", v);
+        const std::string text = realText(v, '.');
+        const auto back = readReal(text, '.');
+        ASSERT_TRUE(back.ok()) << text;
+        ASSERT_EQ(back.value, std::strtod(rounded, nullptr)) << text << " for " << rounded;
+        ASSERT_EQ(text.find_first_of("eE"), std::string::npos) << text;
+    };
+    for (int i = 0; i < 5000; ++i) {
+        check(std::bit_cast<double>(random()));                           // any size
+        check(static_cast<double>(random() % 10000000) / 100);            // a percent or rate
+        check(static_cast<double>(random() >> (random() % 64)) * 1e-17);  // many digits
+    }
 }
 
 TEST(NumberText, RealTextReadsBack) {
