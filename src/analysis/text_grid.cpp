@@ -329,6 +329,9 @@ void TextGrid::closeRows(std::span<RowWriter> writers) {
 
 TextGrid::RowWriter::RowWriter(TextGrid& grid, int first, int rows, std::size_t textBytes)
     : m_grid(&grid),
+      m_cells(grid.m_cells.data()),
+      m_advances(grid.m_advances ? grid.m_advances->data() : nullptr),
+      m_maxAdvance(grid.m_maxAdvance),
       m_cols(static_cast<std::size_t>(grid.m_cols)),
       m_first(std::max(first, 1)),
       m_rows(std::clamp(rows, 0, grid.m_rows - m_first)),
@@ -355,11 +358,6 @@ void TextGrid::RowWriter::takeAnyText(int row, int col, std::size_t from) {
         std::min<std::size_t>(m_arena.size() - from, std::numeric_limits<std::uint32_t>::max());
     m_arena.resize(from + length);
     takeText(row, col, from);
-}
-
-void TextGrid::RowWriter::measure(Widest& widest, std::string_view text) const {
-    const std::uint64_t width = m_grid->advance(text);
-    if (width > widest.advance) noteWidest(widest, width, text);
 }
 
 void TextGrid::RowWriter::setRowBackColour(int row, Rgb colour) {

@@ -191,9 +191,11 @@ class TextGrid {
     std::vector<Widest> m_widest;    // per column, while measuring
 };
 
-// Writes rows first .. first + rows - 1 of a grid made ready by openRows,
-// one after another; a row's cells are empty once it is appended.
-class TextGrid::RowWriter {
+// Made after openRows: writes rows first .. first + rows - 1 of the grid,
+// one after another; a row's cells are empty once it is appended. Writers
+// side by side in memory are written by different threads on every cell:
+// each has cache lines of its own.
+class alignas(64) TextGrid::RowWriter {
   public:
     // `textBytes`: about the bytes of text it will write, for openTexts.
     RowWriter(TextGrid& grid, int first, int rows, std::size_t textBytes = 0);
@@ -220,7 +222,7 @@ class TextGrid::RowWriter {
 
   private:
     friend class TextGrid;
-    Cell* cells(int row) { return m_grid->m_cells.data() + static_cast<std::size_t>(row) * m_cols; }
+    Cell* cells(int row) { return m_cells + static_cast<std::size_t>(row) * m_cols; }
     // Marks a cell whose text is still in the writer's own texts, at the
     // offset in the rest: the close moves it into the grid's.
     static constexpr std::uint64_t kOwnText = std::uint64_t{1} << 63;
@@ -239,7 +241,7 @@ class TextGrid::RowWriter {
         }
         if (!m_widest.empty()) {
             Widest& widest = m_widest[static_cast<std::size_t>(col)];
-            if (length * m_grid->m_maxAdvance > widest.advance)
+            if (length * m_maxAdvance > widest.advance)
                 measure(widest, std::string_view(m_arena.data() + from, length));
         }
         Cell& cell = cells(row)[col];
@@ -255,9 +257,19 @@ class TextGrid::RowWriter {
         cell.offset = kOwnText | from;
     }
     void takeAnyText(int row, int col, std::size_t from);
-    void measure(Widest& widest, std::string_view text) const;
+    void measure(Widest& widest, std::string_view text) const {
+        std::uint64_t width = 0;
+        for (const char c : text) width += m_advances[static_cast<unsigned char>(c)];
+        if (width > widest.advance) noteWidest(widest, width, text);
+    }
 
     TextGrid* m_grid;
+    // What every cell needs of the grid, kept here: a cell's write that went
+    // through the grid each time (and called out to measure) cost a fifth
+    // of a large fill.
+    Cell* m_cells;
+    const std::uint16_t* m_advances;  // while measuring
+    std::uint64_t m_maxAdvance;
     std::size_t m_cols;
     int m_first;
     int m_rows;
