@@ -26,6 +26,7 @@ constexpr std::size_t kCompactFloor = 1 << 20;
 TextGrid::TextGrid(int columns)
     : m_cols(std::max(columns, 1)),
       m_cells(static_cast<std::size_t>(2 * m_cols)),
+      m_rowColours(2),
       m_formats(static_cast<std::size_t>(m_cols)) {}
 
 std::string_view TextGrid::text(int row, int col) const {
@@ -72,13 +73,22 @@ void TextGrid::ownRow(int row) {
     const int from = storedRow(row);
     const int stored = storedRows();
     const auto cols = static_cast<std::size_t>(m_cols);
+    // The colours first: where memory runs out part way, a stored row has
+    // its colours all the same.
+    m_rowColours.push_back(m_rowColours[static_cast<std::size_t>(from)]);
+    if (!m_cellColours.empty()) {
+        m_cellColours.resize(m_cells.size() + cols);
+        std::copy_n(m_cellColours.begin() + static_cast<std::ptrdiff_t>(from * cols), cols,
+                    m_cellColours.begin() + static_cast<std::ptrdiff_t>(stored * cols));
+    }
     m_cells.resize(m_cells.size() + cols);
     // Texts are copied too: a shorter text is written over the old one in
     // place, which must not reach the rows still sharing it.
     for (std::size_t c = 0; c < cols; ++c) {
-        const Cell& old = m_cells[static_cast<std::size_t>(from) * cols + c];
+        const Cell old = m_cells[static_cast<std::size_t>(from) * cols + c];
         Cell& cell = m_cells[static_cast<std::size_t>(stored) * cols + c];
-        cell = Cell{m_arena.size(), old.length, old.colour};
+        cell.offset = m_arena.size();
+        cell.length = old.length;
         appendOwnBytes(old.offset, old.length);
     }
     const std::size_t i = splitAt(row);
@@ -102,10 +112,8 @@ void TextGrid::setText(int row, int col, std::string_view text) {
             if (width > widest.advance) noteWidest(widest, width, text);
         }
     }
-    // A text too long for a cell reference is cut; no cell text comes near it.
-    if (text.size() > std::numeric_limits<std::uint32_t>::max())
-        text = text.substr(0, std::numeric_limits<std::uint32_t>::max());
-    const auto length = static_cast<std::uint32_t>(text.size());
+    if (text.size() > kMaxCellText) text = text.substr(0, kMaxCellText);
+    const std::size_t length = text.size();
     // The text may point into this arena, which giving the row its own cells
     // or the append below can move.
     const char* base = m_arena.data();
@@ -119,7 +127,7 @@ void TextGrid::setText(int row, int col, std::string_view text) {
         // Fits where the old text was. memmove semantics: the new text may be
         // a piece of the old one.
         if (length > 0) std::memmove(m_arena.data() + cell.offset, text.data(), length);
-        m_garbage += cell.length - length;
+        m_garbage += static_cast<std::size_t>(cell.length) - length;
         cell.length = length;
         return;
     }
@@ -137,7 +145,8 @@ void TextGrid::setText(int row, int col, std::string_view text) {
 
 std::optional<Rgb> TextGrid::backColour(int row, int col) const {
     if (!inRange(row, col)) return std::nullopt;
-    const std::uint32_t v = m_cells[index(row, col)].colour;
+    const Colour v = m_cellColours.empty() ? m_rowColours[static_cast<std::size_t>(storedRow(row))]
+                                           : m_cellColours[index(row, col)];
     if (v == 0) return std::nullopt;
     return Rgb{static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
                static_cast<std::uint8_t>(v)};
@@ -145,14 +154,27 @@ std::optional<Rgb> TextGrid::backColour(int row, int col) const {
 
 void TextGrid::setBackColour(int row, int col, std::optional<Rgb> colour) {
     if (!inRange(row, col)) return;
-    m_cells[ownIndex(row, col)].colour = pack(colour);
+    const Colour packed = pack(colour);
+    const std::size_t i = ownIndex(row, col);
+    if (m_cellColours.empty()) {
+        if (packed == m_rowColours[static_cast<std::size_t>(storedRow(row))]) return;
+        // A cell unlike its row: from now on every cell has its own.
+        m_cellColours.resize(m_cells.size());
+        const auto cols = static_cast<std::size_t>(m_cols);
+        for (std::size_t r = 0; r < m_rowColours.size(); ++r)
+            std::fill_n(m_cellColours.begin() + static_cast<std::ptrdiff_t>(r * cols), cols,
+                        m_rowColours[r]);
+    }
+    m_cellColours[i] = packed;
 }
 
 void TextGrid::setRowBackColour(int row, Rgb colour) {
     if (row < 0 || row >= m_rows) return;
     ownRow(row);
-    const std::uint32_t packed = pack(colour);
-    for (int c = 0; c < m_cols; ++c) m_cells[index(row, c)].colour = packed;
+    const Colour packed = pack(colour);
+    m_rowColours[static_cast<std::size_t>(storedRow(row))] = packed;
+    if (!m_cellColours.empty())
+        for (int c = 0; c < m_cols; ++c) m_cellColours[index(row, c)] = packed;
 }
 
 void TextGrid::resetToOneEmptyRow() {
@@ -164,6 +186,19 @@ void TextGrid::resetToOneEmptyRow() {
     m_cells.resize(static_cast<std::size_t>(2 * m_cols));
     for (int c = 0; c < m_cols; ++c) m_cells[index(1, c)] = Cell{};
     m_cells.shrink_to_fit();
+    m_rowColours.resize(2);
+    m_rowColours[1] = 0;
+    m_rowColours.shrink_to_fit();
+    if (!m_cellColours.empty()) {
+        // Only the header row's colours are left.
+        m_cellColours.resize(static_cast<std::size_t>(m_cols));
+        if (std::all_of(m_cellColours.begin(), m_cellColours.end(),
+                        [&](Colour c) { return c == m_rowColours[0]; })) {
+            m_cellColours = {};
+        } else {
+            m_cellColours.resize(static_cast<std::size_t>(2 * m_cols));
+        }
+    }
     // Only the header texts are left: keep them and drop the rest.
     Arena header;
     for (int c = 0; c < m_cols; ++c) {
@@ -181,6 +216,10 @@ void TextGrid::resetToOneEmptyRow() {
 int TextGrid::appendRow(std::string_view firstCell) {
     if (m_rows > MaxGridRows) throw std::length_error("too many grid rows");
     const int stored = storedRows();
+    // The colours first, as in ownRow.
+    m_rowColours.push_back(0);
+    if (!m_cellColours.empty())
+        m_cellColours.resize(m_cells.size() + static_cast<std::size_t>(m_cols));
     m_cells.resize(m_cells.size() + static_cast<std::size_t>(m_cols));
     if (!m_spans.empty()) appendSpan(1, stored, false);
     const int row = m_rows++;
@@ -205,8 +244,10 @@ bool TextGrid::appendCopiesOf(int from, int count) {
 }
 
 void TextGrid::reserveRows(int rows, std::size_t textBytes) {
-    if (rows > 0)
+    if (rows > 0) {
         m_cells.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(m_cols));
+        m_rowColours.reserve(static_cast<std::size_t>(rows));
+    }
     if (textBytes > 0) m_arena.reserve(m_arena.size() + textBytes);
 }
 
@@ -220,6 +261,10 @@ void TextGrid::openRows(int rows) {
     RecordAllocator<Cell>::leaveUnconstructed = true;
     m_cells.resize(total);
     RecordAllocator<Cell>::leaveUnconstructed = false;
+    RecordAllocator<Colour>::leaveUnconstructed = true;
+    m_rowColours.resize(static_cast<std::size_t>(rows) + 1);
+    RecordAllocator<Colour>::leaveUnconstructed = false;
+    if (!m_cellColours.empty()) m_cellColours.resize(total);
     m_rows = 1 + rows;
 }
 
@@ -318,7 +363,14 @@ void TextGrid::endClose(std::span<const RowWriter> writers) {
     m_rows = 1 + std::max(rows, 1);
     const auto cols = static_cast<std::size_t>(m_cols);
     m_cells.resize(static_cast<std::size_t>(m_rows) * cols);
-    if (rows == 0) std::fill_n(m_cells.begin() + static_cast<std::ptrdiff_t>(cols), cols, Cell{});
+    m_rowColours.resize(static_cast<std::size_t>(m_rows));
+    if (!m_cellColours.empty()) m_cellColours.resize(m_cells.size());
+    if (rows == 0) {
+        std::fill_n(m_cells.begin() + static_cast<std::ptrdiff_t>(cols), cols, Cell{});
+        m_rowColours[1] = 0;
+        if (!m_cellColours.empty())
+            std::fill_n(m_cellColours.begin() + static_cast<std::ptrdiff_t>(cols), cols, 0);
+    }
 }
 
 void TextGrid::closeRows(std::span<RowWriter> writers) {
@@ -330,6 +382,8 @@ void TextGrid::closeRows(std::span<RowWriter> writers) {
 TextGrid::RowWriter::RowWriter(TextGrid& grid, int first, int rows, std::size_t textBytes)
     : m_grid(&grid),
       m_cells(grid.m_cells.data()),
+      m_rowColours(grid.m_rowColours.data()),
+      m_cellColours(grid.m_cellColours.empty() ? nullptr : grid.m_cellColours.data()),
       m_advances(grid.m_advances ? grid.m_advances->data() : nullptr),
       m_maxAdvance(grid.m_maxAdvance),
       m_cols(static_cast<std::size_t>(grid.m_cols)),
@@ -343,6 +397,9 @@ int TextGrid::RowWriter::appendRow() {
     // The row's cells are first touched here, on the writer's thread.
     const int row = m_first + m_written;
     std::fill_n(cells(row), m_cols, Cell{});
+    m_rowColours[row] = 0;
+    if (m_cellColours)
+        std::fill_n(m_cellColours + static_cast<std::size_t>(row) * m_cols, m_cols, 0);
     ++m_written;
     return row;
 }
@@ -353,18 +410,17 @@ void TextGrid::RowWriter::takeAnyText(int row, int col, std::size_t from) {
         m_arena.resize(from);
         return;
     }
-    // A text too long for a cell reference is cut; no cell text comes near it.
-    const std::size_t length =
-        std::min<std::size_t>(m_arena.size() - from, std::numeric_limits<std::uint32_t>::max());
+    const std::size_t length = std::min(m_arena.size() - from, kMaxCellText);
     m_arena.resize(from + length);
     takeText(row, col, from);
 }
 
 void TextGrid::RowWriter::setRowBackColour(int row, Rgb colour) {
     if (row < m_first || row >= m_first + m_written) return;
-    const std::uint32_t packed = pack(colour);
-    Cell* cell = cells(row);
-    for (std::size_t c = 0; c < m_cols; ++c) cell[c].colour = packed;
+    const Colour packed = pack(colour);
+    m_rowColours[row] = packed;
+    if (m_cellColours)
+        std::fill_n(m_cellColours + static_cast<std::size_t>(row) * m_cols, m_cols, packed);
 }
 
 void TextGrid::permuteDataRows(const std::vector<int>& order) {
@@ -399,18 +455,29 @@ void TextGrid::permuteDataRows(const std::vector<int>& order) {
         return;
     }
     const auto cols = static_cast<std::size_t>(m_cols);
-    decltype(m_cells) cells(m_cells.size());
-    std::copy_n(m_cells.begin(), cols, cells.begin());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        const std::size_t from = (static_cast<std::size_t>(order[i]) + 1) * cols;
-        std::copy_n(m_cells.begin() + static_cast<std::ptrdiff_t>(from), cols,
-                    cells.begin() + static_cast<std::ptrdiff_t>((i + 1) * cols));
-    }
+    const auto permuted = [&](const auto& perRow, std::size_t width) {
+        std::remove_cvref_t<decltype(perRow)> moved(perRow.size());
+        std::copy_n(perRow.begin(), width, moved.begin());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const std::size_t from = (static_cast<std::size_t>(order[i]) + 1) * width;
+            std::copy_n(perRow.begin() + static_cast<std::ptrdiff_t>(from), width,
+                        moved.begin() + static_cast<std::ptrdiff_t>((i + 1) * width));
+        }
+        return moved;
+    };
+    // All made before any is taken, so that cells and colours move together.
+    auto cells = permuted(m_cells, cols);
+    auto rowColours = permuted(m_rowColours, 1);
+    auto cellColours =
+        m_cellColours.empty() ? decltype(m_cellColours)() : permuted(m_cellColours, cols);
     m_cells = std::move(cells);
+    m_rowColours = std::move(rowColours);
+    m_cellColours = std::move(cellColours);
 }
 
 std::size_t TextGrid::storageBytes() const {
-    return m_cells.capacity() * sizeof(Cell) + m_arena.capacity() +
+    return m_cells.capacity() * sizeof(Cell) + m_rowColours.capacity() * sizeof(Colour) +
+           m_cellColours.capacity() * sizeof(Colour) + m_arena.capacity() +
            m_spans.capacity() * sizeof(Span) + m_formats.capacity() * sizeof(ColumnFormat);
 }
 

@@ -134,11 +134,16 @@ class TextGrid {
         std::uint64_t advance = 0;
         std::string text;
     };
+    // Eight bytes: a fill of a million rows writes tens of millions of them
+    // into fresh memory. The back colour is a row's (see m_rowColours).
     struct Cell {
-        std::uint64_t offset = 0;
-        std::uint32_t length = 0;
-        std::uint32_t colour = 0;  // 0: none; else 0x01RRGGBB
+        std::uint64_t offset : 40 = 0;
+        std::uint64_t length : 24 = 0;
     };
+    // The longest text a cell holds; a longer one is cut. No cell text
+    // comes near it.
+    static constexpr std::size_t kMaxCellText = (std::size_t{1} << 24) - 1;
+    using Colour = std::uint32_t;  // 0: none; else 0x01RRGGBB
 
     // Rows first..first + count - 1 show stored rows stored..stored + count - 1.
     struct Span {
@@ -176,6 +181,10 @@ class TextGrid {
     // Stored rows, row-major, header row first. The allocator lets openRows
     // size it without writing it, so that the writers' threads do.
     std::vector<Cell, RecordAllocator<Cell>> m_cells;
+    // The back colour of each stored row's cells; a cell given a colour of
+    // its own makes m_cellColours, one per stored cell, which then rules.
+    std::vector<Colour, RecordAllocator<Colour>> m_rowColours;
+    std::vector<Colour> m_cellColours;
     std::vector<Span> m_spans;  // empty: row r is stored row r
     // Cell texts; sized without writing it where the writers' threads copy
     // their texts in.
@@ -225,7 +234,7 @@ class alignas(64) TextGrid::RowWriter {
     Cell* cells(int row) { return m_cells + static_cast<std::size_t>(row) * m_cols; }
     // Marks a cell whose text is still in the writer's own texts, at the
     // offset in the rest: the close moves it into the grid's.
-    static constexpr std::uint64_t kOwnText = std::uint64_t{1} << 63;
+    static constexpr std::uint64_t kOwnText = std::uint64_t{1} << 39;
 
     // Makes the texts from `from` on the cell's, or drops them where the
     // cell is not the writer's. Inline for the common case, a cell of a row
@@ -235,8 +244,7 @@ class alignas(64) TextGrid::RowWriter {
     void takeText(int row, int col, std::size_t from) {
         const std::size_t length = m_arena.size() - from;
         if (row < m_first || row >= m_first + m_written ||
-            static_cast<std::size_t>(col) >= m_cols ||
-            length > std::numeric_limits<std::uint32_t>::max()) [[unlikely]] {
+            static_cast<std::size_t>(col) >= m_cols || length > kMaxCellText) [[unlikely]] {
             return takeAnyText(row, col, from);
         }
         if (!m_widest.empty()) {
@@ -245,7 +253,7 @@ class alignas(64) TextGrid::RowWriter {
                 measure(widest, std::string_view(m_arena.data() + from, length));
         }
         Cell& cell = cells(row)[col];
-        cell.length = static_cast<std::uint32_t>(length);
+        cell.length = length;
         if (!m_apart && length <= m_roomSize - m_roomUsed) [[likely]] {
             std::memcpy(m_room + m_roomUsed, m_arena.data(), length);
             cell.offset = m_roomBase + m_roomUsed;
@@ -268,6 +276,8 @@ class alignas(64) TextGrid::RowWriter {
     // through the grid each time (and called out to measure) cost a fifth
     // of a large fill.
     Cell* m_cells;
+    Colour* m_rowColours;
+    Colour* m_cellColours;            // when the grid has them
     const std::uint16_t* m_advances;  // while measuring
     std::uint64_t m_maxAdvance;
     std::size_t m_cols;

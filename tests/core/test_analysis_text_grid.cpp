@@ -83,6 +83,37 @@ TEST(TextGrid, PermuteMovesWholeRowsWithTheirColours) {
     EXPECT_EQ(grid.backColour(2, 1), PaleGreen);
 }
 
+TEST(TextGrid, ACellColouredApartKeepsItsColourAndEveryOtherCellItsRows) {
+    TextGrid grid = gridOf(2, {{"a", "1"}, {"b", "2"}});
+    grid.setBackColour(0, 1, Blue);
+    grid.setRowBackColour(2, Cyan);
+    grid.setBackColour(1, 0, PaleGreen);
+    grid.appendRow("c");
+    EXPECT_EQ(grid.backColour(1, 0), PaleGreen);
+    EXPECT_FALSE(grid.backColour(1, 1));
+    EXPECT_EQ(grid.backColour(2, 0), Cyan);
+    EXPECT_EQ(grid.backColour(2, 1), Cyan);
+    EXPECT_FALSE(grid.backColour(3, 0));
+    grid.setBackColour(1, 0, std::nullopt);
+    EXPECT_FALSE(grid.backColour(1, 0));
+
+    // Rows written apart, and a reset: only the header's colours stay.
+    grid.openRows(2);
+    std::vector<TextGrid::RowWriter> writers;
+    writers.emplace_back(grid, 1, 2);
+    writers[0].appendRow();
+    writers[0].setRowBackColour(writers[0].appendRow(), White);
+    grid.closeRows(writers);
+    EXPECT_EQ(grid.backColour(0, 1), Blue);
+    EXPECT_FALSE(grid.backColour(0, 0));
+    EXPECT_FALSE(grid.backColour(1, 1));
+    EXPECT_EQ(grid.backColour(2, 0), White);
+    EXPECT_EQ(grid.backColour(2, 1), White);
+    grid.resetToOneEmptyRow();
+    EXPECT_EQ(grid.backColour(0, 1), Blue);
+    EXPECT_FALSE(grid.backColour(1, 1));
+}
+
 TEST(TextGrid, PermuteRefusesAnythingButAPermutationOfAllDataRows) {
     const Rows rows{{"a"}, {"b"}, {"c"}};
     for (const std::vector<int>& bad :
