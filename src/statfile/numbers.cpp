@@ -159,8 +159,8 @@ void appendRealText(std::string& out, double value, char decimalMark) {
     if (appendFewDecimals(out, value, decimalMark)) return;
 
     // 15 significant digits, correctly rounded, as d.dddddddddddddde+XX: the
-    // shortest digits that read back as the value where they are as few
-    // (they come quicker), else the conversion to 15 digits.
+    // shortest digits that read back as the value where there are 15 or
+    // fewer (they come quicker), else the conversion to 15 digits.
     char sci[40];
     auto result = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific);
     if (std::fabs(value) < std::numeric_limits<double>::min() ||
