@@ -481,13 +481,6 @@ std::size_t TextGrid::storageBytes() const {
            m_spans.capacity() * sizeof(Span) + m_formats.capacity() * sizeof(ColumnFormat);
 }
 
-std::uint64_t TextGrid::advance(std::string_view text) const {
-    const std::uint16_t* table = m_advances->data();
-    std::uint64_t width = 0;
-    for (const char c : text) width += table[static_cast<unsigned char>(c)];
-    return width;
-}
-
 void TextGrid::noteWidest(Widest& widest, std::uint64_t width, std::string_view text) {
     // Rare after the first rows of a fill: a copy then is cheap.
     widest.advance = width;

@@ -173,7 +173,13 @@ class TextGrid {
     }
     void appendSpan(int count, int stored, bool shared);
     void compact();
-    std::uint64_t advance(std::string_view text) const;
+    // A text's width by a table of byte widths.
+    static std::uint64_t advance(const std::uint16_t* widths, std::string_view text) {
+        std::uint64_t width = 0;
+        for (const char c : text) width += widths[static_cast<unsigned char>(c)];
+        return width;
+    }
+    std::uint64_t advance(std::string_view text) const { return advance(m_advances->data(), text); }
     static void noteWidest(Widest& widest, std::uint64_t width, std::string_view text);
 
     int m_rows = 2;
@@ -266,8 +272,7 @@ class alignas(64) TextGrid::RowWriter {
     }
     void takeAnyText(int row, int col, std::size_t from);
     void measure(Widest& widest, std::string_view text) const {
-        std::uint64_t width = 0;
-        for (const char c : text) width += m_advances[static_cast<unsigned char>(c)];
+        const std::uint64_t width = advance(m_advances, text);
         if (width > widest.advance) noteWidest(widest, width, text);
     }
 
