@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -91,8 +90,9 @@ class TextGrid {
     // writer keeps all its texts apart until the close.
     void openTexts(std::span<RowWriter> writers);
     // Joins the writers' texts and widest texts, in order: beginClose makes
-    // room for all, then each writer's close copies its own, for several
-    // writers at once if wanted, and endClose ends the grid. Where a writer
+    // room for the texts each kept apart, then each writer's close copies
+    // those, for several writers at once if wanted, and endClose ends the
+    // grid. Where a writer
     // wrote fewer rows than its range (it failed part way) the grid ends
     // after its last row written, as a fill on one thread that failed there.
     void beginClose(std::span<RowWriter> writers);
