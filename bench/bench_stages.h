@@ -40,4 +40,9 @@ int runWindowStage(const std::string& path);
 // ui/bench_window.cpp when the windows are built.
 int runOpenStage(const std::string& path);
 
+// The "machine" stage: the same work split over `threads` threads (0: one
+// per processor), "arithmetic" or "fresh-memory", to read the load's
+// scaling against. Defined in bench_machine.cpp.
+int runMachineStage(std::string_view kind, unsigned threads);
+
 }  // namespace bench

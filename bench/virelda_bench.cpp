@@ -14,6 +14,9 @@
 //   open FILE                     open seconds=... load_seconds=... activate_seconds=...
 //                                 (the selection window's open, then the activation)
 //   cli-export FILE               virelda-export --all against the load and the exports
+//   machine KIND [--threads N]    machine seconds=... kind=... threads=... peak_rss_mb=...
+//                                 (KIND arithmetic or fresh-memory: the same work split
+//                                 over N threads, the yardsticks of bench/scaling.sh)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -31,7 +34,8 @@ int usage() {
     std::fprintf(stderr,
                  "usage: virelda-bench load|activate FILE [--threads N]\n"
                  "       virelda-bench "
-                 "activate|sort|export|copy|poolsim|graphs|window|open|cli-export FILE\n");
+                 "activate|sort|export|copy|poolsim|graphs|window|open|cli-export FILE\n"
+                 "       virelda-bench machine arithmetic|fresh-memory [--threads N]\n");
     return 2;
 }
 
@@ -53,7 +57,7 @@ int runLoad(const std::string& path, unsigned threads) {
     return 0;
 }
 
-// "--threads N" after the file, N >= 1.
+// "--threads N" after the file (or the machine stage's kind), N >= 1.
 bool threadsOption(int argc, char** argv, unsigned& threads) {
     if (argc == 3) return true;
     if (argc != 5 || std::string_view(argv[3]) != "--threads") return false;
@@ -78,6 +82,12 @@ int main(int argc, char** argv) {
         unsigned threads = 0;
         if (!threadsOption(argc, argv, threads)) return usage();
         return bench::runAnalysisStage("activate", argv[2], threads);
+    }
+    if (argc >= 3 && std::string_view(argv[1]) == "machine") {
+        unsigned threads = 0;
+        if (!threadsOption(argc, argv, threads)) return usage();
+        const int rc = bench::runMachineStage(argv[2], threads);
+        return rc == 2 ? usage() : rc;
     }
     if (argc != 3) return usage();
     const std::string_view stage = argv[1];
