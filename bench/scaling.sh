@@ -22,7 +22,9 @@ if [[ -z $file ]]; then
 fi
 cpus=$(nproc)
 counts=()
-for t in 1 2 4 8; do ((t <= cpus)) && counts+=("$t"); done
+for t in 1 2 4 8; do
+    if ((t <= cpus)); then counts+=("$t"); fi
+done
 
 seconds() { sed -n 's/^[a-z]* seconds=\([0-9.]*\).*/\1/p'; }
 declare -A runs
