@@ -92,9 +92,9 @@ class TextGrid {
     // Joins the writers' texts and widest texts, in order: beginClose makes
     // room for the texts each kept apart, then each writer's close copies
     // those, for several writers at once if wanted, and endClose ends the
-    // grid. Where a writer
-    // wrote fewer rows than its range (it failed part way) the grid ends
-    // after its last row written, as a fill on one thread that failed there.
+    // grid. Where a writer wrote fewer rows than its range (it failed part
+    // way) the grid ends after its last row written, as a fill on one thread
+    // that failed there.
     void beginClose(std::span<RowWriter> writers);
     void endClose(std::span<const RowWriter> writers);
     // All three on the calling thread.
