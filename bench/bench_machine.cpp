@@ -1,7 +1,8 @@
 // The machine's own scaling, to read the load's against: the same amount of
 // work split over N threads, once as arithmetic alone and once as writes to
 // fresh memory (what the load's record lists cost the kernel and, on a
-// virtual machine, its host). A load scales somewhere between the two.
+// virtual machine, its host: huge pages advised, as for the lists). The load
+// does both, and reads the file besides.
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "bench_stages.h"
+#include "statfile/parallel_load.h"
 
 namespace bench {
 
@@ -38,6 +40,7 @@ std::uint64_t arithmetic(std::uint64_t steps, std::uint64_t seed) {
 bool freshMemory(std::size_t bytes) {
     void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) return false;
+    virelda::AdviseHugePages(p, bytes);
     std::memset(p, 1, bytes);
     ::munmap(p, bytes);
     return true;
