@@ -73,9 +73,11 @@ void TextGrid::ownRow(int row) {
     const int from = storedRow(row);
     const int stored = storedRows();
     const auto cols = static_cast<std::size_t>(m_cols);
-    // The colours first: where memory runs out part way, a stored row has
-    // its colours all the same.
-    m_rowColours.push_back(m_rowColours[static_cast<std::size_t>(from)]);
+    // The colours first, sized from the cells: where memory runs out part
+    // way, every stored row still has its colours, and none more.
+    const Colour rowColour = m_rowColours[static_cast<std::size_t>(from)];
+    m_rowColours.resize(static_cast<std::size_t>(stored) + 1);
+    m_rowColours[static_cast<std::size_t>(stored)] = rowColour;
     if (!m_cellColours.empty()) {
         m_cellColours.resize(m_cells.size() + cols);
         std::copy_n(m_cellColours.begin() + static_cast<std::ptrdiff_t>(from * cols), cols,
@@ -161,7 +163,7 @@ void TextGrid::setBackColour(int row, int col, std::optional<Rgb> colour) {
         // A cell unlike its row: from now on every cell has its own.
         m_cellColours.resize(m_cells.size());
         const auto cols = static_cast<std::size_t>(m_cols);
-        for (std::size_t r = 0; r < m_rowColours.size(); ++r)
+        for (std::size_t r = 0; r < static_cast<std::size_t>(storedRows()); ++r)
             std::fill_n(m_cellColours.begin() + static_cast<std::ptrdiff_t>(r * cols), cols,
                         m_rowColours[r]);
     }
@@ -217,7 +219,8 @@ int TextGrid::appendRow(std::string_view firstCell) {
     if (m_rows > MaxGridRows) throw std::length_error("too many grid rows");
     const int stored = storedRows();
     // The colours first, as in ownRow.
-    m_rowColours.push_back(0);
+    m_rowColours.resize(static_cast<std::size_t>(stored) + 1);
+    m_rowColours[static_cast<std::size_t>(stored)] = 0;
     if (!m_cellColours.empty())
         m_cellColours.resize(m_cells.size() + static_cast<std::size_t>(m_cols));
     m_cells.resize(m_cells.size() + static_cast<std::size_t>(m_cols));
